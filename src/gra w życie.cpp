@@ -1,0 +1,162 @@
+// gra-w-zycie: Conway's Game of Life at the console, in Polish.
+//
+// The user brings cells to life by column and row (0 ends, -1 fills the
+// board at random); then the program shows generation after generation of a
+// 70 x 20 board whose edges do not wrap, as 20 lines of 70 digits, clearing
+// the screen after each, until it is stopped from outside.
+//
+// Standard library only. The screen is cleared with ANSI escapes, so it
+// wants an xterm-compatible terminal.
+
+#include <cstddef>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+// === The boards ===========================================================
+//
+// A board is a flat array: the cell at column x (1..70) and row y (1..20)
+// lives at index 70 * y + x. Rows 0 and 21 (indices 1..70 and 1471..1540)
+// are a dead margin, so the step can read the neighbours above row 1 and
+// below row 20 without a special case. Index 0 is never read.
+
+constexpr int KOLUMNY = 70;
+constexpr int RZEDY = 20;
+constexpr int POCZATEK = KOLUMNY + 1;              // column 1 of row 1
+constexpr int KONIEC = KOLUMNY * (RZEDY + 1) + 1;  // one past column 70 of row 20
+constexpr int ROZMIAR = KOLUMNY * (RZEDY + 2) + 1; // indices 0 .. 70 * 22
+
+bool life[ROZMIAR];
+bool life2[ROZMIAR];
+
+// === Output ===============================================================
+
+// Hands text to standard output and flushes it. Once the output cannot be
+// written (its reader has gone, it was closed, the disk is full) there is
+// nobody left to show generations to, so the program ends there and then.
+void wypisz(const char* tekst, std::size_t dlugosc)
+{
+    std::cout.write(tekst, static_cast<std::streamsize>(dlugosc));
+    std::cout.flush();
+    if (!std::cout) {
+        std::exit(EXIT_FAILURE);
+    }
+}
+
+template <std::size_t N>
+void wypisz(const char (&tekst)[N])
+{
+    wypisz(tekst, N - 1);
+}
+
+// === The console ==========================================================
+
+// Cursor home, erase the screen, erase the scroll-back: what `clear` writes
+// on an xterm-compatible terminal. It goes out even when the output is not a
+// terminal, so a pipe sees exactly what a screen would.
+constexpr char CZYSC[] = "\x1b[H\x1b[2J\x1b[3J";
+constexpr std::size_t DLUGOSC_CZYSC = sizeof CZYSC - 1;
+
+// Room for one generation's 20 lines and the clear that follows them.
+constexpr std::size_t DLUGOSC_EKRANU = RZEDY * (KOLUMNY + 1) + DLUGOSC_CZYSC;
+
+// Writes the first n bytes of `ekran` and then clears the console. The clear
+// is appended to the same buffer, so a generation and its clear reach the
+// terminal in a single write and it never shows half a board for longer than
+// it takes to draw it.
+void wyczysc_konsole(char* ekran, std::size_t n)
+{
+    for (std::size_t k = 0; k < DLUGOSC_CZYSC; ++k) {
+        ekran[n + k] = CZYSC[k];
+    }
+    wypisz(ekran, n + DLUGOSC_CZYSC);
+}
+
+// === One generation =======================================================
+
+// Shows `zrodlo`, writes the next generation into `cel` and clears the
+// console, so the board on the screen is always the one before `cel`.
+void jeden(bool* zrodlo, bool* cel)
+{
+    char ekran[DLUGOSC_EKRANU];
+    std::size_t n = 0;
+    for (int i = POCZATEK; i < KONIEC; ++i) {
+        ekran[n++] = zrodlo[i] ? '1' : '0';
+        if (i % KOLUMNY == 0) {
+            ekran[n++] = '\n';
+        }
+    }
+
+    for (int i = POCZATEK; i < KONIEC; ++i) {
+        // Column 70 of one row and column 1 of the next are neighbours in
+        // the array but on opposite edges of the board: i mod 70 tells the
+        // two edge columns apart, so that neither counts the other.
+        const int a = i % KOLUMNY;
+        int b = zrodlo[i + KOLUMNY] + zrodlo[i - KOLUMNY];
+        if (a != 1) {
+            b += zrodlo[i - 1] + zrodlo[i - KOLUMNY - 1] + zrodlo[i + KOLUMNY - 1];
+        }
+        if (a != 0) {
+            b += zrodlo[i + 1] + zrodlo[i - KOLUMNY + 1] + zrodlo[i + KOLUMNY + 1];
+        }
+        cel[i] = b == 3 || (zrodlo[i] && b == 2);
+    }
+
+    wyczysc_konsole(ekran, n);
+}
+
+// === The random fill ======================================================
+
+// Every cell of the play area takes the lowest bit of one draw, row by row.
+// Seeded from the clock here, so two runs in the same second start alike.
+void wypelnij_losowo(bool* plansza)
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    for (int i = POCZATEK; i < KONIEC; ++i) {
+        plansza[i] = (std::rand() & 1) != 0;
+    }
+}
+
+// === main =================================================================
+
+int main()
+{
+    wypisz("Witaj w programie GAME OF LIFE!\n"
+           "Plansza sklada sie z 70x20 komorek.\n"
+           "Aby zakonczyc wprowadzanie danch wpisz 0. "
+           "Aby \"ozywic\" losowe komorki wpisz -1.\n");
+
+    // Any read that fails (not a number, too large for int, end of input)
+    // ends the dialogue as 0 does: the stream stays failed, so asking again
+    // would only spin.
+    for (;;) {
+        wypisz("Podaj kolumne i rzad, ktora chcesz \"ozywic\": ");
+        int kolumna = 0;
+        if (!(std::cin >> kolumna)) {
+            break;
+        }
+        if (kolumna == -1) {
+            wypelnij_losowo(life);
+            break;
+        }
+        if (kolumna == 0) {
+            break;
+        }
+        int rzad = 0;
+        if (!(std::cin >> rzad)) {
+            break;
+        }
+        // Cells off the board are ignored; testing column and row apart
+        // keeps 70 * row + column inside the play area and free of overflow.
+        if (kolumna >= 1 && kolumna <= KOLUMNY && rzad >= 1 && rzad <= RZEDY) {
+            life[KOLUMNY * rzad + kolumna] = true;
+        }
+    }
+
+    char ekran[DLUGOSC_CZYSC];
+    wyczysc_konsole(ekran, 0);
+    for (;;) {
+        jeden(life, life2);
+        jeden(life2, life);
+    }
+}
