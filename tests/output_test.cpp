@@ -1,0 +1,68 @@
+// When nobody can read the generations any more, the program ends quietly
+// with a failure status; otherwise it never ends by itself.
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sys/wait.h>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+struct GoneCase {
+    const char* name;
+    Output output;
+    bool read_first;  // read some generations, then close the pipe
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputGone : public testing::TestWithParam<GoneCase> {};
+
+TEST_P(OutputGone, EndsTheProgramWithAFailureStatus)
+{
+    const GoneCase& c = GetParam();
+    Program program(c.output, /*ignore_sigpipe=*/true);
+    if (c.read_first) {
+        ASSERT_TRUE(program.Exchange("-1\n", false, [](const std::string& output) {
+            return output.size() > 20000;
+        }, std::chrono::seconds(10))) << program.output();
+        program.CloseOutput();
+    }
+    const int status = program.WaitForExit(milliseconds(1000));
+    ASSERT_NE(status, -1) << "still running a second after its output went away";
+    EXPECT_TRUE(WIFEXITED(status)) << DescribeStatus(status);
+    EXPECT_NE(WEXITSTATUS(status), 0) << DescribeStatus(status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OutputGone, testing::Values(
+    GoneCase{"ReaderClosesThePipe", Output::Pipe, true},
+    GoneCase{"StartedWithOutputClosed", Output::Closed, false},
+    GoneCase{"DiskFull", Output::Full, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With SIGPIPE at its default, the reader going away ends the program as it
+// ends any other filter in a pipeline.
+TEST(OutputGone, ReaderClosingThePipeStopsItByDefault)
+{
+    Program program;
+    ASSERT_TRUE(program.Exchange("0\n", false, [](const std::string& output) {
+        return output.size() > 20000;
+    }, std::chrono::seconds(10)));
+    program.CloseOutput();
+    const int status = program.WaitForExit(milliseconds(1000));
+    ASSERT_NE(status, -1) << "still running a second after its output went away";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << DescribeStatus(status);
+}
+
+// Nothing else ends it: not the end of its input, not a long run.
+TEST(Endless, KeepsShowingGenerationsAfterItsInputHasEnded)
+{
+    const Session run = Play("3 5\n", 500, true);
+    ASSERT_EQ(run.error, "");
+    EXPECT_TRUE(run.still_running);
+}
+
+}  // namespace

@@ -1,0 +1,346 @@
+#include "program.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ProgramPath()
+{
+    if (const char* path = std::getenv("GRA_W_ZYCIE")) {
+        return path;
+    }
+    return GRA_W_ZYCIE_PATH;
+}
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        ++n;
+    }
+    return n;
+}
+
+// Parses one generation as shown: 20 lines of 70 '0' or '1', each ended by
+// a line break, nothing else.
+bool ParseBoard(const std::string& text, Board& board)
+{
+    if (text.size() != static_cast<std::size_t>(kRows * (kColumns + 1))) {
+        return false;
+    }
+    for (int row = 0; row < kRows; ++row) {
+        const std::string line = text.substr(row * (kColumns + 1), kColumns + 1);
+        if (line.back() != '\n' || line.find_first_not_of("01") != kColumns) {
+            return false;
+        }
+        board.lines[row] = line.substr(0, kColumns);
+    }
+    return true;
+}
+
+}  // namespace
+
+Board Board::With(std::initializer_list<std::pair<int, int>> cells)
+{
+    return With(std::vector<std::pair<int, int>>(cells));
+}
+
+Board Board::With(const std::vector<std::pair<int, int>>& cells)
+{
+    Board board;
+    for (const auto& [column, row] : cells) {
+        board.set(column, row, true);
+    }
+    return board;
+}
+
+int Board::population() const
+{
+    int n = 0;
+    for (const auto& line : lines) {
+        n += static_cast<int>(std::count(line.begin(), line.end(), '1'));
+    }
+    return n;
+}
+
+void PrintTo(const Board& board, std::ostream* os)
+{
+    *os << "\n";
+    for (const auto& line : board.lines) {
+        *os << "  " << line << "\n";
+    }
+}
+
+Board Step(const Board& board)
+{
+    Board next;
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            int neighbours = 0;
+            for (int dr = -1; dr <= 1; ++dr) {
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int r = row + dr;
+                    const int c = column + dc;
+                    if ((dr != 0 || dc != 0) && r >= 1 && r <= kRows && c >= 1 && c <= kColumns) {
+                        neighbours += board.alive(c, r);
+                    }
+                }
+            }
+            next.set(column, row, neighbours == 3 || (neighbours == 2 && board.alive(column, row)));
+        }
+    }
+    return next;
+}
+
+std::string Pairs(const Board& board)
+{
+    std::string text;
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            if (board.alive(column, row)) {
+                text += std::to_string(column) + " " + std::to_string(row) + "\n";
+            }
+        }
+    }
+    return text;
+}
+
+int Session::prompts() const
+{
+    return Count(before, kPrompt);
+}
+
+std::string Session::Dialogue(int n)
+{
+    std::string text = kGreeting;
+    for (int i = 0; i < n; ++i) {
+        text += kPrompt;
+    }
+    return text;
+}
+
+Program::Program(Output output, bool ignore_sigpipe)
+{
+    // A program that has gone must show up as a failed write here, not kill
+    // the test.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    int in[2];
+    int out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+        Fail("pipe");
+    }
+    const std::string path = ProgramPath();
+    pid_ = fork();
+    if (pid_ < 0) {
+        Fail("fork");
+    }
+    if (pid_ == 0) {
+        std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        dup2(in[0], STDIN_FILENO);
+        switch (output) {
+        case Output::Pipe:
+            dup2(out[1], STDOUT_FILENO);
+            break;
+        case Output::Closed:
+            close(STDOUT_FILENO);
+            break;
+        case Output::Full: {
+            const int full = open("/dev/full", O_WRONLY);
+            dup2(full, STDOUT_FILENO);
+            break;
+        }
+        }
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+    fcntl(in_, F_SETFL, O_NONBLOCK);
+    fcntl(out_, F_SETFL, O_NONBLOCK);
+}
+
+Program::~Program()
+{
+    if (running()) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status_, 0);
+    }
+    CloseInput();
+    CloseOutput();
+}
+
+bool Program::Exchange(const std::string& input, bool close_input,
+                       const std::function<bool(const std::string&)>& done, std::chrono::milliseconds timeout)
+{
+    return Pump(input, close_input, done, false, timeout);
+}
+
+bool Program::Type(const std::string& input, std::chrono::milliseconds timeout)
+{
+    return Pump(input, false, [](const std::string&) { return false; }, true, timeout);
+}
+
+bool Program::Pump(const std::string& input, bool close_input,
+                   const std::function<bool(const std::string&)>& done, bool until_written,
+                   std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    std::size_t written = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        if (written == input.size() && close_input) {
+            CloseInput();
+        }
+        if (done(output_) || (until_written && written == input.size())) {
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd fds[2] = {{out_, POLLIN, 0}, {-1, POLLOUT, 0}};
+        if (written < input.size() && in_ >= 0) {
+            fds[1].fd = in_;
+        }
+        if (out_ < 0 && fds[1].fd < 0) {
+            return false;  // nothing left to wait for
+        }
+        const int ready = poll(fds, 2, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) {
+            Fail("poll");
+        }
+        if (fds[1].revents != 0) {
+            const ssize_t n = write(in_, input.data() + written, input.size() - written);
+            if (n > 0) {
+                written += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno != EAGAIN) {
+                written = input.size();  // it stopped reading: the rest is lost
+            }
+        }
+        if (fds[0].revents != 0) {
+            const ssize_t n = read(out_, buffer, sizeof buffer);
+            if (n > 0) {
+                output_.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EAGAIN) {
+                if (done(output_)) {
+                    return true;
+                }
+                CloseOutput();  // the program closed its output
+            }
+        }
+    }
+}
+
+void Program::CloseInput()
+{
+    if (in_ >= 0) {
+        close(in_);
+        in_ = -1;
+    }
+}
+
+void Program::CloseOutput()
+{
+    if (out_ >= 0) {
+        close(out_);
+        out_ = -1;
+    }
+}
+
+bool Program::running()
+{
+    if (status_ != -1) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        return false;
+    }
+    return true;
+}
+
+int Program::WaitForExit(std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (running() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return status_;
+}
+
+Session Play(const std::string& input, int generations, bool close_input)
+{
+    // Each generation is closed by a clear, and one more clear comes before
+    // the first of them.
+    const auto enough = [generations](const std::string& output) {
+        return Count(output, kClear) > generations;
+    };
+    Program program;
+    Session run;
+    program.Exchange(input, close_input, enough, std::chrono::seconds(30));
+    const std::string& output = program.output();
+    run.still_running = program.running();
+    if (!run.still_running) {
+        run.exit_status = program.WaitForExit(std::chrono::milliseconds(0));
+    }
+
+    std::size_t at = output.find(kClear);
+    run.before = output.substr(0, at);
+    while (at != std::string::npos && static_cast<int>(run.generations.size()) < generations) {
+        const std::size_t begin = at + kClear.size();
+        at = output.find(kClear, begin);
+        if (at == std::string::npos) {
+            break;
+        }
+        Board board;
+        if (!ParseBoard(output.substr(begin, at - begin), board)) {
+            run.error = "generation " + std::to_string(run.generations.size()) +
+                        " is not 20 lines of 70 digits:\n" + output.substr(begin, at - begin);
+            break;
+        }
+        run.generations.push_back(board);
+    }
+    if (run.error.empty() && static_cast<int>(run.generations.size()) < generations) {
+        run.error = "wanted " + std::to_string(generations) + " generations, got " +
+                    std::to_string(run.generations.size()) + "; the program " +
+                    (run.still_running ? "was still running" : DescribeStatus(run.exit_status)) +
+                    "; its output began:\n" + output.substr(0, 2000);
+    }
+    return run;
+}
+
+std::string DescribeStatus(int status)
+{
+    std::ostringstream text;
+    if (status == -1) {
+        text << "had not ended";
+    } else if (WIFEXITED(status)) {
+        text << "exited with status " << WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        text << "was killed by signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status)) << ")";
+    } else {
+        text << "ended with wait status " << status;
+    }
+    return text.str();
+}

@@ -1,0 +1,103 @@
+// Runs the built gra-w-zycie as its user would, through a pipe on each of
+// standard input and standard output, and reads back what it showed.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+inline constexpr int kColumns = 70;
+inline constexpr int kRows = 20;
+
+inline const std::string kGreeting =
+    "Witaj w programie GAME OF LIFE!\n"
+    "Plansza sklada sie z 70x20 komorek.\n"
+    "Aby zakonczyc wprowadzanie danch wpisz 0. Aby \"ozywic\" losowe komorki wpisz -1.\n";
+inline const std::string kPrompt = "Podaj kolumne i rzad, ktora chcesz \"ozywic\": ";
+inline const std::string kClear = "\x1b[H\x1b[2J\x1b[3J";
+
+// A board as the program shows it: 20 lines of 70 cells, row 1 first.
+struct Board {
+    std::vector<std::string> lines = std::vector<std::string>(kRows, std::string(kColumns, '0'));
+
+    // Columns 1..70 and rows 1..20, as the user types them.
+    static Board With(std::initializer_list<std::pair<int, int>> cells);
+    static Board With(const std::vector<std::pair<int, int>>& cells);
+    bool alive(int column, int row) const { return lines[row - 1][column - 1] == '1'; }
+    void set(int column, int row, bool alive) { lines[row - 1][column - 1] = alive ? '1' : '0'; }
+    int population() const;
+
+    friend bool operator==(const Board& a, const Board& b) { return a.lines == b.lines; }
+    friend bool operator!=(const Board& a, const Board& b) { return !(a == b); }
+};
+
+// gtest prints a board that differs as the 20 lines the program shows.
+void PrintTo(const Board& board, std::ostream* os);
+
+// Conway's rule on a 70 x 20 board whose edges do not wrap, written plainly
+// in rows and columns as a reference for the program's own step.
+Board Step(const Board& board);
+
+// The typed form of some cells: "column row" pairs, then nothing else.
+std::string Pairs(const Board& board);
+
+// One session with the program and what came out of it.
+struct Session {
+    std::string before;               // what came before the first clear
+    std::vector<Board> generations;   // each generation that the next clear closed
+    std::string error;                // empty, or what was wrong with the output
+    bool still_running = false;       // the program had not ended when it was stopped
+    int exit_status = -1;             // wait status, once it had ended
+
+    int prompts() const;
+    // The greeting followed by exactly `n` prompts.
+    static std::string Dialogue(int n);
+};
+
+enum class Output { Pipe, Closed, Full };
+
+// A started program. The destructor kills it if it is still running.
+class Program {
+public:
+    explicit Program(Output output = Output::Pipe, bool ignore_sigpipe = false);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Writes `input` while reading what the program prints, ends the
+    // program's standard input once it is all written if `close_input` says
+    // so, and returns once `done` says the output so far is enough, or false
+    // at the deadline or when the program has closed its output.
+    bool Exchange(const std::string& input, bool close_input,
+                  const std::function<bool(const std::string&)>& done, std::chrono::milliseconds timeout);
+    // Writes all of `input`, reading what the program prints meanwhile.
+    bool Type(const std::string& input, std::chrono::milliseconds timeout);
+    void CloseInput();
+    void CloseOutput();
+    // The wait status once the program has ended, or -1 if it had not by then.
+    int WaitForExit(std::chrono::milliseconds timeout);
+    bool running();
+    const std::string& output() const { return output_; }
+
+private:
+    bool Pump(const std::string& input, bool close_input, const std::function<bool(const std::string&)>& done,
+              bool until_written, std::chrono::milliseconds timeout);
+
+    pid_t pid_ = -1;
+    int in_ = -1;   // the program's standard input, our end
+    int out_ = -1;  // the program's standard output, our end
+    int status_ = -1;
+    std::string output_;
+};
+
+// Starts the program, types `input` (then ends its standard input, if asked),
+// and reads until `generations` whole generations have been shown.
+Session Play(const std::string& input, int generations, bool close_input = true);
+
+// The wait status, said in words.
+std::string DescribeStatus(int status);
