@@ -57,8 +57,11 @@ INSTANTIATE_TEST_SUITE_P(WellFormed, Dialogue, testing::Values(
 // goes on to the next pair.
 INSTANTIATE_TEST_SUITE_P(OffTheBoard, Dialogue, testing::Values(
     DialogueCase{"ColumnPastTheRightEdge", "71 1 2 2 0\n", 3, Board::With({{2, 2}})},
-    DialogueCase{"RowPastTheBottom", "1 21 2 2 0\n", 3, Board::With({{2, 2}})},
-    DialogueCase{"RowZeroIsTheMarginAbove", "5 0 2 2 0\n", 3, Board::With({{2, 2}})},
+    DialogueCase{"RowPastTheBottom", "1 22 2 2 0\n", 3, Board::With({{2, 2}})},
+    // Three cells in the margin above or below would bring row 1 or row 20
+    // to life in the next generation.
+    DialogueCase{"RowZeroIsTheMarginAbove", "4 0 5 0 6 0 2 2 0\n", 5, Board::With({{2, 2}})},
+    DialogueCase{"Row21IsTheMarginBelow", "4 21 5 21 6 21 2 2 0\n", 5, Board::With({{2, 2}})},
     DialogueCase{"RowMinusOneIsNoRandomFill", "5 -1 2 2 0\n", 3, Board::With({{2, 2}})},
     DialogueCase{"NegativeColumn", "-2 3 2 2 0\n", 3, Board::With({{2, 2}})},
     DialogueCase{"NegativeRow", "3 -2 2 2 0\n", 3, Board::With({{2, 2}})},
