@@ -26,7 +26,7 @@ TEST_P(Dialogue, AsksForEachColumnAndStartsFromTheCellsEntered)
 {
     const DialogueCase& c = GetParam();
     const Session run = Play(c.input, 2, c.ends_input);
-    ASSERT_EQ(run.error, "");
+    ASSERT_TRUE(run.ok()) << run.error;
     EXPECT_EQ(run.before, Session::Dialogue(c.prompts));
     EXPECT_EQ(run.generations[0], c.start);
     EXPECT_EQ(run.generations[1], Step(c.start));

@@ -25,7 +25,7 @@ TEST_P(Generations, FollowTheRuleWithoutWrappingAround)
     const Pattern& p = GetParam();
     const int count = static_cast<int>(p.next.size()) + 1;
     const Session run = Play(Pairs(p.start) + "0\n", count, false);
-    ASSERT_EQ(run.error, "");
+    ASSERT_TRUE(run.ok()) << run.error;
     EXPECT_EQ(run.generations[0], p.start);
     for (std::size_t g = 0; g < p.next.size(); ++g) {
         SCOPED_TRACE("generation " + std::to_string(g + 1));
@@ -84,7 +84,7 @@ TEST(Glider, BreaksUpAgainstTheEdges)
     const Board glider = Board::With({{61, 11}, {62, 12}, {60, 13}, {61, 13}, {62, 13}});
     const int count = 60;
     const Session run = Play(Pairs(glider) + "0\n", count, false);
-    ASSERT_EQ(run.error, "");
+    ASSERT_TRUE(run.ok()) << run.error;
     Board expected = glider;
     for (int g = 0; g < count; ++g) {
         SCOPED_TRACE("generation " + std::to_string(g));
@@ -120,7 +120,7 @@ TEST(Generations, MatchTheReferenceOnRandomBoards)
             }
             const int count = 40;
             const Session run = Play(Pairs(board) + "0\n", count, false);
-            ASSERT_EQ(run.error, "");
+            ASSERT_TRUE(run.ok()) << run.error;
             for (int g = 0; g < count; ++g) {
                 ASSERT_EQ(run.generations[g], board) << "generation " << g;
                 board = Step(board);

@@ -11,10 +11,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
+enum class When { AtStart, DuringTheDialogue, DuringTheGame };
+
 struct GoneCase {
     const char* name;
     Output output;
-    bool read_first;  // read some generations, then close the pipe
+    When when;  // when the reader closes the pipe
 };
 
 void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
@@ -25,22 +27,30 @@ TEST_P(OutputGone, EndsTheProgramWithAFailureStatus)
 {
     const GoneCase& c = GetParam();
     Program program(c.output, /*ignore_sigpipe=*/true);
-    if (c.read_first) {
-        ASSERT_TRUE(program.Exchange("-1\n", false, [](const std::string& output) {
-            return output.size() > 20000;
-        }, std::chrono::seconds(10))) << program.output();
+    const auto shown = [](std::size_t size) {
+        return [size](const std::string& output) { return output.size() >= size; };
+    };
+    if (c.when == When::DuringTheDialogue) {
+        // It waits for a column; the next prompt has nowhere to go.
+        ASSERT_TRUE(program.Exchange("", false, shown(Session::Dialogue(1).size()), std::chrono::seconds(10)));
+        program.CloseOutput();
+        ASSERT_TRUE(program.Type("3 5\n", std::chrono::seconds(10)));
+    } else if (c.when == When::DuringTheGame) {
+        ASSERT_TRUE(program.Exchange("-1\n", false, shown(20000), std::chrono::seconds(10)));
         program.CloseOutput();
     }
     const int status = program.WaitForExit(milliseconds(1000));
     ASSERT_NE(status, -1) << "still running a second after its output went away";
     EXPECT_TRUE(WIFEXITED(status)) << DescribeStatus(status);
     EXPECT_NE(WEXITSTATUS(status), 0) << DescribeStatus(status);
+    EXPECT_EQ(program.errors(), "") << "it should end quietly";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OutputGone, testing::Values(
-    GoneCase{"ReaderClosesThePipe", Output::Pipe, true},
-    GoneCase{"StartedWithOutputClosed", Output::Closed, false},
-    GoneCase{"DiskFull", Output::Full, false}),
+    GoneCase{"ReaderGoesDuringTheGame", Output::Pipe, When::DuringTheGame},
+    GoneCase{"ReaderGoesDuringTheDialogue", Output::Pipe, When::DuringTheDialogue},
+    GoneCase{"StartedWithOutputClosed", Output::Closed, When::AtStart},
+    GoneCase{"DiskFull", Output::Full, When::AtStart}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // With SIGPIPE at its default, the reader going away ends the program as it
@@ -61,7 +71,7 @@ TEST(OutputGone, ReaderClosingThePipeStopsItByDefault)
 TEST(Endless, KeepsShowingGenerationsAfterItsInputHasEnded)
 {
     const Session run = Play("3 5\n", 500, true);
-    ASSERT_EQ(run.error, "");
+    ASSERT_TRUE(run.ok()) << run.error;
     EXPECT_TRUE(run.still_running);
 }
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -42,11 +44,12 @@ int Count(const std::string& text, const std::string& what)
 // a line break, nothing else.
 bool ParseBoard(const std::string& text, Board& board)
 {
-    if (text.size() != static_cast<std::size_t>(kRows * (kColumns + 1))) {
+    constexpr std::size_t kLine = kColumns + 1;
+    if (text.size() != kRows * kLine) {
         return false;
     }
-    for (int row = 0; row < kRows; ++row) {
-        const std::string line = text.substr(row * (kColumns + 1), kColumns + 1);
+    for (std::size_t row = 0; row < kRows; ++row) {
+        const std::string line = text.substr(row * kLine, kLine);
         if (line.back() != '\n' || line.find_first_not_of("01") != kColumns) {
             return false;
         }
@@ -122,6 +125,18 @@ std::string Pairs(const Board& board)
     return text;
 }
 
+Board RandomFill(std::time_t second)
+{
+    std::srand(static_cast<unsigned>(second));
+    Board board;
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            board.set(column, row, (std::rand() & 1) != 0);
+        }
+    }
+    return board;
+}
+
 int Session::prompts() const
 {
     return Count(before, kPrompt);
@@ -140,12 +155,16 @@ Program::Program(Output output, bool ignore_sigpipe)
 {
     // A program that has gone must show up as a failed write here, not kill
     // the test.
-    std::signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGPIPE, SIG_IGN);
 
     int in[2];
     int out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
         Fail("pipe");
+    }
+    errors_ = memfd_create("stderr", MFD_CLOEXEC);
+    if (errors_ < 0) {
+        Fail("memfd_create");
     }
     const std::string path = ProgramPath();
     pid_ = fork();
@@ -153,8 +172,9 @@ Program::Program(Output output, bool ignore_sigpipe)
         Fail("fork");
     }
     if (pid_ == 0) {
-        std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        (void)std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
         dup2(in[0], STDIN_FILENO);
+        dup2(errors_, STDERR_FILENO);
         switch (output) {
         case Output::Pipe:
             dup2(out[1], STDOUT_FILENO);
@@ -187,6 +207,18 @@ Program::~Program()
     }
     CloseInput();
     CloseOutput();
+    close(errors_);
+}
+
+std::string Program::errors() const
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    for (off_t at = 0; (n = pread(errors_, buffer, sizeof buffer, at)) > 0; at += n) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
 }
 
 bool Program::Exchange(const std::string& input, bool close_input,
@@ -303,6 +335,12 @@ Session Play(const std::string& input, int generations, bool close_input)
     run.still_running = program.running();
     if (!run.still_running) {
         run.exit_status = program.WaitForExit(std::chrono::milliseconds(0));
+    }
+    // The program never writes to its standard error: anything there is a
+    // crash or a sanitizer's report.
+    if (const std::string errors = program.errors(); !errors.empty()) {
+        run.error = "the program wrote to its standard error:\n" + errors;
+        return run;
     }
 
     std::size_t at = output.find(kClear);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <initializer_list>
 #include <ostream>
@@ -43,6 +44,10 @@ void PrintTo(const Board& board, std::ostream* os);
 // in rows and columns as a reference for the program's own step.
 Board Step(const Board& board);
 
+// What the random fill gives when it is seeded in second `second`: one draw
+// of the C library's rand per cell, row by row, its lowest bit the cell.
+Board RandomFill(std::time_t second);
+
 // The typed form of some cells: "column row" pairs, then nothing else.
 std::string Pairs(const Board& board);
 
@@ -50,10 +55,11 @@ std::string Pairs(const Board& board);
 struct Session {
     std::string before;               // what came before the first clear
     std::vector<Board> generations;   // each generation that the next clear closed
-    std::string error;                // empty, or what was wrong with the output
+    std::string error;                // empty, or what was wrong with the output or standard error
     bool still_running = false;       // the program had not ended when it was stopped
     int exit_status = -1;             // wait status, once it had ended
 
+    bool ok() const { return error.empty(); }
     int prompts() const;
     // The greeting followed by exactly `n` prompts.
     static std::string Dialogue(int n);
@@ -83,6 +89,8 @@ public:
     int WaitForExit(std::chrono::milliseconds timeout);
     bool running();
     const std::string& output() const { return output_; }
+    // What the program wrote to its standard error so far.
+    std::string errors() const;
 
 private:
     bool Pump(const std::string& input, bool close_input, const std::function<bool(const std::string&)>& done,
@@ -91,6 +99,7 @@ private:
     pid_t pid_ = -1;
     int in_ = -1;   // the program's standard input, our end
     int out_ = -1;  // the program's standard output, our end
+    int errors_ = -1;  // a file in memory that takes its standard error
     int status_ = -1;
     std::string output_;
 };

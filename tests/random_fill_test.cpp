@@ -3,25 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
 namespace {
-
-// What the program's fill gives when it runs in second `t`: one draw per
-// cell, row by row, its lowest bit the cell.
-Board FillFor(std::time_t t)
-{
-    std::srand(static_cast<unsigned>(t));
-    Board board;
-    for (int row = 1; row <= kRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-            board.set(column, row, (std::rand() & 1) != 0);
-        }
-    }
-    return board;
-}
 
 struct FillCase {
     const char* name;
@@ -31,22 +16,22 @@ struct FillCase {
 
 void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
-class RandomFill : public testing::TestWithParam<FillCase> {};
+class RandomFillAnswer : public testing::TestWithParam<FillCase> {};
 
-TEST_P(RandomFill, FillsTheBoardFromTheClockAndStartsAtOnce)
+TEST_P(RandomFillAnswer, FillsTheBoardFromTheClockAndStartsAtOnce)
 {
     const FillCase& c = GetParam();
     const std::time_t before = std::time(nullptr);
     const Session run = Play(c.input, 3, false);
     const std::time_t after = std::time(nullptr);
-    ASSERT_EQ(run.error, "");
+    ASSERT_TRUE(run.ok()) << run.error;
     EXPECT_EQ(run.before, Session::Dialogue(c.prompts));
 
     // The program seeded in some second of the run; a run that crossed a
     // second may have taken either.
-    Board expected = FillFor(before);
+    Board expected = RandomFill(before);
     for (std::time_t t = before + 1; t <= after && run.generations[0] != expected; ++t) {
-        expected = FillFor(t);
+        expected = RandomFill(t);
     }
     EXPECT_EQ(run.generations[0], expected);
     // About half the cells: a constant fill would not pass for random.
@@ -69,7 +54,7 @@ std::string MarkedEdges()
     return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, RandomFill, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Answers, RandomFillAnswer, testing::Values(
     FillCase{"AtTheFirstPrompt", "-1\n", 1},
     FillCase{"NumbersAfterItAreIgnored", "-1 5 5 0\n", 1},
     FillCase{"RestOfTheLineIsIgnored", "-1 3 x -1\n7 7\n", 1},
