@@ -58,7 +58,7 @@ constexpr char CZYSC[] = "\x1b[H\x1b[2J\x1b[3J";
 constexpr std::size_t DLUGOSC_CZYSC = sizeof CZYSC - 1;
 
 // Room for one generation's 20 lines and the clear that follows them.
-constexpr std::size_t DLUGOSC_EKRANU = RZEDY * (KOLUMNY + 1) + DLUGOSC_CZYSC;
+constexpr std::size_t DLUGOSC_EKRANU = std::size_t{RZEDY} * (KOLUMNY + 1) + DLUGOSC_CZYSC;
 
 // Writes the first n bytes of `ekran` and then clears the console. The clear
 // is appended to the same buffer, so a generation and its clear reach the
