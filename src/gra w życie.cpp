@@ -76,30 +76,56 @@ void wyczysc_konsole(char* ekran, std::size_t n)
 
 // Shows `zrodlo`, writes the next generation into `cel` and clears the
 // console, so the board on the screen is always the one before `cel`.
+//
+// With no pause anywhere, this is the whole cost of the animation besides
+// the write itself. Both halves therefore go row by row over plain arrays
+// with no branch that depends on a cell, so that the compiler can turn each
+// inner loop into a handful of vector instructions.
 void jeden(bool* zrodlo, bool* cel)
 {
     char ekran[DLUGOSC_EKRANU];
     std::size_t n = 0;
-    for (int i = POCZATEK; i < KONIEC; ++i) {
-        ekran[n++] = zrodlo[i] ? '1' : '0';
-        if (i % KOLUMNY == 0) {
-            ekran[n++] = '\n';
+    for (int y = 1; y <= RZEDY; ++y) {
+        const bool* rzad = zrodlo + KOLUMNY * y + 1;
+        for (int x = 0; x < KOLUMNY; ++x) {
+            ekran[n + x] = static_cast<char>('0' + rzad[x]);
         }
+        n += KOLUMNY;
+        ekran[n++] = '\n';
     }
 
-    for (int i = POCZATEK; i < KONIEC; ++i) {
-        // Column 70 of one row and column 1 of the next are neighbours in
-        // the array but on opposite edges of the board: i mod 70 tells the
-        // two edge columns apart, so that neither counts the other.
-        const int a = i % KOLUMNY;
-        int b = zrodlo[i + KOLUMNY] + zrodlo[i - KOLUMNY];
-        if (a != 1) {
-            b += zrodlo[i - 1] + zrodlo[i - KOLUMNY - 1] + zrodlo[i + KOLUMNY - 1];
+    for (int y = 1; y <= RZEDY; ++y) {
+        // Column 1 of the row, and the same column of the rows above and
+        // below it; rows 0 and 21 are the dead margin.
+        const bool* srodek = zrodlo + KOLUMNY * y + 1;
+        const bool* gora = srodek - KOLUMNY;
+        const bool* dol = srodek + KOLUMNY;
+
+        // The live cells in each column of the three rows. The zero at each
+        // end stands for the dead outside of the board: column 1 has no
+        // neighbours to its left and column 70 none to its right. In the
+        // array, column 70 of one row and column 1 of the next lie side by
+        // side, and this is what keeps them from counting each other.
+        // Everything is a byte, the row itself copied into `zywe` as well,
+        // so that one vector holds sixteen cells.
+        unsigned char pion[KOLUMNY + 2];
+        unsigned char zywe[KOLUMNY];
+        pion[0] = 0;
+        pion[KOLUMNY + 1] = 0;
+        for (int x = 0; x < KOLUMNY; ++x) {
+            zywe[x] = srodek[x];
+            pion[x + 1] = static_cast<unsigned char>(gora[x] + zywe[x] + dol[x]);
         }
-        if (a != 0) {
-            b += zrodlo[i + 1] + zrodlo[i - KOLUMNY + 1] + zrodlo[i + KOLUMNY + 1];
+
+        // The eight neighbours of each cell. A live cell lives on with two or
+        // three, a dead one is born with three: exactly when the count with
+        // the cell itself or-ed in is 3 (2 | 1, 3 | 1 or 3 | 0).
+        bool* wynik = cel + KOLUMNY * y + 1;
+        for (int x = 0; x < KOLUMNY; ++x) {
+            const unsigned char zywa = zywe[x];
+            const auto sasiedzi = static_cast<unsigned char>(pion[x] + pion[x + 1] + pion[x + 2] - zywa);
+            wynik[x] = static_cast<unsigned char>(sasiedzi | zywa) == 3;
         }
-        cel[i] = b == 3 || (zrodlo[i] && b == 2);
     }
 
     wyczysc_konsole(ekran, n);

@@ -105,27 +105,41 @@ TEST(Glider, BreaksUpAgainstTheEdges)
 }
 
 // Random boards over many generations, against the plain reference rule.
-TEST(Generations, MatchTheReferenceOnRandomBoards)
+class RandomBoards : public testing::TestWithParam<double> {};
+
+TEST_P(RandomBoards, MatchTheReferenceGenerationByGeneration)
 {
-    for (const double density : {0.1, 0.3, 0.5, 0.8}) {
-        for (unsigned seed = 1; seed <= 5; ++seed) {
-            SCOPED_TRACE("density " + std::to_string(density) + ", seed " + std::to_string(seed));
-            std::mt19937 random(seed);
-            std::bernoulli_distribution alive(density);
-            Board board;
-            for (int row = 1; row <= kRows; ++row) {
-                for (int column = 1; column <= kColumns; ++column) {
-                    board.set(column, row, alive(random));
-                }
-            }
-            const int count = 40;
-            const Session run = Play(Pairs(board) + "0\n", count, false);
-            ASSERT_TRUE(run.ok()) << run.error;
-            for (int g = 0; g < count; ++g) {
-                ASSERT_EQ(run.generations[g], board) << "generation " << g;
-                board = Step(board);
+    const double density = GetParam();
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::bernoulli_distribution alive(density);
+        Board board;
+        for (int row = 1; row <= kRows; ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                board.set(column, row, alive(random));
             }
         }
+        const int count = 100;
+        const Session run = Play(Pairs(board) + "0\n", count, false);
+        ASSERT_TRUE(run.ok()) << run.error;
+        for (int g = 0; g < count; ++g) {
+            ASSERT_EQ(run.generations[g], board) << "generation " << g;
+            board = Step(board);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, RandomBoards, testing::Values(0.05, 0.2, 0.35, 0.5, 0.65, 0.9));
+
+// A long game from the random fill, until it has long settled.
+TEST(RandomBoards, LongGameFromTheRandomFillMatchesTheReference)
+{
+    const int count = 600;
+    const Session run = Play("-1\n", count, false);
+    ASSERT_TRUE(run.ok()) << run.error;
+    for (int g = 1; g < count; ++g) {
+        ASSERT_EQ(run.generations[g], Step(run.generations[g - 1])) << "generation " << g;
     }
 }
 
