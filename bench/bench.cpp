@@ -33,7 +33,7 @@ struct Measure {
 
 [[noreturn]] void Die(const char* what)
 {
-    std::fprintf(stderr, "gra-w-zycie-bench: %s: %s\n", what, std::strerror(errno));
+    (void)std::fprintf(stderr, "gra-w-zycie-bench: %s: %s\n", what, std::strerror(errno));
     std::exit(2);
 }
 
@@ -71,7 +71,7 @@ Measure RunFor(const std::string& path, double seconds)
     while (bytes < 1) {
         const ssize_t n = read(out[0], buffer.data(), buffer.size());
         if (n <= 0) {
-            std::fprintf(stderr, "gra-w-zycie-bench: %s wrote nothing\n", path.c_str());
+            (void)std::fprintf(stderr, "gra-w-zycie-bench: %s wrote nothing\n", path.c_str());
             std::exit(2);
         }
         bytes += n;
@@ -82,7 +82,7 @@ Measure RunFor(const std::string& path, double seconds)
     for (auto now = start; now < end; now = Clock::now()) {
         const ssize_t n = read(out[0], buffer.data(), buffer.size());
         if (n <= 0) {
-            std::fprintf(stderr, "gra-w-zycie-bench: %s stopped writing\n", path.c_str());
+            (void)std::fprintf(stderr, "gra-w-zycie-bench: %s stopped writing\n", path.c_str());
             std::exit(2);
         }
         bytes += n;
@@ -123,23 +123,24 @@ int main(int argc, char** argv)
     int rounds = 5;
     std::string game = GRA_W_ZYCIE_PATH;
     std::string floor = Beside(argv[0], "gra-w-zycie-floor");
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--seconds") {
-            seconds = std::atof(argv[i + 1]);
-        } else if (option == "--rounds") {
-            rounds = std::atoi(argv[i + 1]);
-        } else if (option == "--game") {
-            game = argv[i + 1];
-        } else if (option == "--floor") {
-            floor = argv[i + 1];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (value != nullptr && option == "--seconds") {
+            seconds = std::strtod(value, nullptr);
+        } else if (value != nullptr && option == "--rounds") {
+            rounds = static_cast<int>(std::strtol(value, nullptr, 10));
+        } else if (value != nullptr && option == "--game") {
+            game = value;
+        } else if (value != nullptr && option == "--floor") {
+            floor = value;
         } else {
-            std::fprintf(stderr, "usage: %s [--seconds S] [--rounds N] [--game PATH] [--floor PATH]\n", argv[0]);
+            (void)std::fprintf(stderr, "usage: %s [--seconds S] [--rounds N] [--game PATH] [--floor PATH]\n", argv[0]);
             return 2;
         }
     }
     if (seconds <= 0 || rounds < 1) {
-        std::fprintf(stderr, "gra-w-zycie-bench: --seconds and --rounds must be positive\n");
+        (void)std::fprintf(stderr, "gra-w-zycie-bench: --seconds and --rounds must be positive\n");
         return 2;
     }
 

@@ -1,19 +1,19 @@
 // The floor for the benchmark: writes what the game writes per generation,
 // 20 lines of 70 digits and the clear, the same way, and computes nothing.
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
+#include <string>
 
 int main()
 {
-    static char screen[20 * 71 + 11];
+    std::string screen;
     for (int row = 0; row < 20; ++row) {
-        std::memset(screen + row * 71, '0', 70);
-        screen[row * 71 + 70] = '\n';
+        screen.append(70, '0');
+        screen += '\n';
     }
-    std::memcpy(screen + 20 * 71, "\x1b[H\x1b[2J\x1b[3J", 11);
+    screen += "\x1b[H\x1b[2J\x1b[3J";
     for (;;) {
-        std::cout.write(screen, sizeof screen);
+        std::cout.write(screen.data(), static_cast<std::streamsize>(screen.size()));
         std::cout.flush();
         if (!std::cout) {
             return EXIT_FAILURE;
