@@ -5,13 +5,24 @@
 // 70 x 20 board whose edges do not wrap, as 20 lines of 70 digits, clearing
 // the screen after each, until it is stopped from outside.
 //
-// Standard library only. The screen is cleared with ANSI escapes, so it
-// wants an xterm-compatible terminal.
+// Standard library only, but for the console API on Windows. The screen is
+// cleared with ANSI escapes, which any xterm-compatible terminal takes; on
+// Windows a console is cleared through its own API instead.
 
 #include <cstddef>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 // === The boards ===========================================================
 //
@@ -60,12 +71,50 @@ constexpr std::size_t DLUGOSC_CZYSC = sizeof CZYSC - 1;
 // Room for one generation's 20 lines and the clear that follows them.
 constexpr std::size_t DLUGOSC_EKRANU = std::size_t{RZEDY} * (KOLUMNY + 1) + DLUGOSC_CZYSC;
 
+#ifdef _WIN32
+// A Windows console may not take escapes, and would show them as text: there
+// the lines go out first and the console's own API then blanks the whole
+// screen buffer and puts the cursor top left. A failure means the console
+// has gone, as a failed write does. Returns false when the output is not a
+// console, so that a pipe or a file gets the escapes like everywhere else.
+bool wyczysc_konsole_windows(const char* ekran, std::size_t n)
+{
+    static const HANDLE konsola = GetStdHandle(STD_OUTPUT_HANDLE);
+    static const bool jest_konsola = [] {
+        DWORD tryb = 0;
+        return konsola != INVALID_HANDLE_VALUE && GetConsoleMode(konsola, &tryb) != 0;
+    }();
+    if (!jest_konsola) {
+        return false;
+    }
+    wypisz(ekran, n);
+    CONSOLE_SCREEN_BUFFER_INFO bufor;
+    if (GetConsoleScreenBufferInfo(konsola, &bufor) == 0) {
+        std::exit(EXIT_FAILURE);
+    }
+    const DWORD komorki = static_cast<DWORD>(bufor.dwSize.X) * static_cast<DWORD>(bufor.dwSize.Y);
+    const COORD poczatek = {0, 0};
+    DWORD zapisane = 0;
+    if (FillConsoleOutputCharacterA(konsola, ' ', komorki, poczatek, &zapisane) == 0 ||
+        FillConsoleOutputAttribute(konsola, bufor.wAttributes, komorki, poczatek, &zapisane) == 0 ||
+        SetConsoleCursorPosition(konsola, poczatek) == 0) {
+        std::exit(EXIT_FAILURE);
+    }
+    return true;
+}
+#endif
+
 // Writes the first n bytes of `ekran` and then clears the console. The clear
 // is appended to the same buffer, so a generation and its clear reach the
 // terminal in a single write and it never shows half a board for longer than
 // it takes to draw it.
 void wyczysc_konsole(char* ekran, std::size_t n)
 {
+#ifdef _WIN32
+    if (wyczysc_konsole_windows(ekran, n)) {
+        return;
+    }
+#endif
     for (std::size_t k = 0; k < DLUGOSC_CZYSC; ++k) {
         ekran[n + k] = CZYSC[k];
     }
