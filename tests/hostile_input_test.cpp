@@ -97,11 +97,7 @@ void Check(const std::string& input)
     ASSERT_EQ(run.prompts(), expected.prompts);
     ASSERT_EQ(run.before, Session::Dialogue(expected.prompts));
     if (expected.random) {
-        Board fill = RandomFill(before);
-        for (std::time_t t = before + 1; t <= after && run.generations[0] != fill; ++t) {
-            fill = RandomFill(t);
-        }
-        ASSERT_EQ(run.generations[0], fill);
+        ASSERT_EQ(run.generations[0], RandomFillDuring(before, after, run.generations[0]));
     } else {
         ASSERT_EQ(run.generations[0], expected.start);
     }

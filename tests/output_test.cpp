@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(Ways, OutputGone, testing::Values(
 // ends any other filter in a pipeline.
 TEST(OutputGone, ReaderClosingThePipeStopsItByDefault)
 {
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "Wine ignores SIGPIPE for the programs it runs: they see a failed write, "
+                        "which EndsTheProgramWithAFailureStatus covers";
+    }
     Program program;
     ASSERT_TRUE(program.Exchange("0\n", false, [](const std::string& output) {
         return output.size() > 20000;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
@@ -24,6 +25,13 @@ std::string ProgramPath()
         return path;
     }
     return GRA_W_ZYCIE_PATH;
+}
+
+// The command that runs a Windows build here, such as "wine", or null.
+const char* Wine()
+{
+    const char* wine = std::getenv("GRA_W_ZYCIE_WINE");
+    return wine != nullptr && *wine != '\0' ? wine : nullptr;
 }
 
 [[noreturn]] void Fail(const std::string& what)
@@ -56,6 +64,28 @@ bool ParseBoard(const std::string& text, Board& board)
         board.lines[row] = line.substr(0, kColumns);
     }
     return true;
+}
+
+Board RandomFill(std::time_t second)
+{
+    // The Windows C library's rand is its documented linear congruential
+    // generator; this one's is whatever it is, so it is asked.
+    auto state = static_cast<std::uint32_t>(second);
+    const auto draw = [&state]() -> unsigned {
+        if (!WindowsBuild()) {
+            return static_cast<unsigned>(std::rand());
+        }
+        state = state * 214013u + 2531011u;
+        return (state >> 16) & 0x7fffu;
+    };
+    std::srand(static_cast<unsigned>(second));
+    Board board;
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            board.set(column, row, (draw() & 1) != 0);
+        }
+    }
+    return board;
 }
 
 }  // namespace
@@ -125,16 +155,38 @@ std::string Pairs(const Board& board)
     return text;
 }
 
-Board RandomFill(std::time_t second)
+std::string ShellQuote(const std::string& text)
 {
-    std::srand(static_cast<unsigned>(second));
-    Board board;
-    for (int row = 1; row <= kRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-            board.set(column, row, (std::rand() & 1) != 0);
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string ShellCommand()
+{
+    const char* wine = Wine();
+    return (wine != nullptr ? std::string(wine) + " " : std::string()) + ShellQuote(ProgramPath());
+}
+
+bool WindowsBuild()
+{
+    return Wine() != nullptr;
+}
+
+Board RandomFillDuring(std::time_t first, std::time_t last, const Board& shown)
+{
+    // Under load, the clock that Wine gives its programs can trail the
+    // system's by a little, across a second's edge.
+    const std::time_t from = WindowsBuild() ? first - 1 : first;
+    for (std::time_t t = from; t <= last; ++t) {
+        Board fill = RandomFill(t);
+        if (fill == shown) {
+            return fill;
         }
     }
-    return board;
+    return RandomFill(first);
 }
 
 int Session::prompts() const
@@ -188,7 +240,11 @@ Program::Program(Output output, bool ignore_sigpipe)
             break;
         }
         }
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        if (const char* wine = Wine()) {
+            execlp(wine, wine, path.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(in[0]);
@@ -272,13 +328,36 @@ bool Program::Pump(const std::string& input, bool close_input,
         if (fds[0].revents != 0) {
             const ssize_t n = read(out_, buffer, sizeof buffer);
             if (n > 0) {
-                output_.append(buffer, static_cast<std::size_t>(n));
+                Take(buffer, static_cast<std::size_t>(n));
             } else if (n == 0 || errno != EAGAIN) {
                 if (done(output_)) {
                     return true;
                 }
                 CloseOutput();  // the program closed its output
             }
+        }
+    }
+}
+
+void Program::Take(const char* bytes, std::size_t size)
+{
+    if (!WindowsBuild()) {
+        output_.append(bytes, size);
+        return;
+    }
+    // A Windows program's standard output is in text mode: every line must
+    // end in CR LF, and is kept as the LF it was written as.
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c == '\n' && !after_cr_) {
+            bare_line_feed_ = true;
+        }
+        if (after_cr_ && c != '\n') {
+            output_ += '\r';
+        }
+        after_cr_ = c == '\r';
+        if (!after_cr_) {
+            output_ += c;
         }
     }
 }
@@ -335,6 +414,10 @@ Session Play(const std::string& input, int generations, bool close_input)
     run.still_running = program.running();
     if (!run.still_running) {
         run.exit_status = program.WaitForExit(std::chrono::milliseconds(0));
+    }
+    if (program.bare_line_feed()) {
+        run.error = "a Windows build ended a line in LF alone, not CR LF";
+        return run;
     }
     // The program never writes to its standard error: anything there is a
     // crash or a sanitizer's report.

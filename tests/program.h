@@ -44,9 +44,22 @@ void PrintTo(const Board& board, std::ostream* os);
 // in rows and columns as a reference for the program's own step.
 Board Step(const Board& board);
 
+// Whether the program under test is a Windows build, run through Wine
+// (GRA_W_ZYCIE_WINE names the command, GRA_W_ZYCIE the .exe).
+bool WindowsBuild();
+
+// The program under test as one command for the shell.
+std::string ShellCommand();
+// `text` quoted as one word for the shell.
+std::string ShellQuote(const std::string& text);
+
 // What the random fill gives when it is seeded in second `second`: one draw
 // of the C library's rand per cell, row by row, its lowest bit the cell.
-Board RandomFill(std::time_t second);
+// For a Windows build, the rand of the Windows C library. The program seeds
+// its fill in some second of a run, and a run that crossed
+// a second may have taken any of them: the fill of the second from `first`
+// to `last` that gave `shown`, or if none did, that of `first`.
+Board RandomFillDuring(std::time_t first, std::time_t last, const Board& shown);
 
 // The typed form of some cells: "column row" pairs, then nothing else.
 std::string Pairs(const Board& board);
@@ -89,10 +102,12 @@ public:
     int WaitForExit(std::chrono::milliseconds timeout);
     bool running();
     const std::string& output() const { return output_; }
+    bool bare_line_feed() const { return bare_line_feed_; }
     // What the program wrote to its standard error so far.
     std::string errors() const;
 
 private:
+    void Take(const char* bytes, std::size_t size);
     bool Pump(const std::string& input, bool close_input, const std::function<bool(const std::string&)>& done,
               bool until_written, std::chrono::milliseconds timeout);
 
@@ -102,6 +117,8 @@ private:
     int errors_ = -1;  // a file in memory that takes its standard error
     int status_ = -1;
     std::string output_;
+    bool after_cr_ = false;        // a Windows build's output ended in CR so far
+    bool bare_line_feed_ = false;  // a Windows build ended a line in LF alone
 };
 
 // Starts the program, types `input` (then ends its standard input, if asked),

@@ -27,13 +27,7 @@ TEST_P(RandomFillAnswer, FillsTheBoardFromTheClockAndStartsAtOnce)
     ASSERT_TRUE(run.ok()) << run.error;
     EXPECT_EQ(run.before, Session::Dialogue(c.prompts));
 
-    // The program seeded in some second of the run; a run that crossed a
-    // second may have taken either.
-    Board expected = RandomFill(before);
-    for (std::time_t t = before + 1; t <= after && run.generations[0] != expected; ++t) {
-        expected = RandomFill(t);
-    }
-    EXPECT_EQ(run.generations[0], expected);
+    EXPECT_EQ(run.generations[0], RandomFillDuring(before, after, run.generations[0]));
     // About half the cells: a constant fill would not pass for random.
     EXPECT_GT(run.generations[0].population(), 500);
     EXPECT_LT(run.generations[0].population(), 900);
