@@ -4,30 +4,58 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::string Capture(const std::string& command)
+// Runs tmux with `arguments` on the test's own server, and returns what it
+// printed, or nothing if it could not be run or failed.
+std::optional<std::string> Tmux(const std::vector<std::string>& arguments)
 {
+    std::vector<std::string> words = {"tmux", "-L", "gra-w-zycie-test-" + std::to_string(getpid())};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (auto& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0) {
+        return std::nullopt;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        execvp("tmux", argv.data());
+        _exit(127);
+    }
+    close(out[1]);
     std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
     std::array<char, 4096> buffer{};
-    for (std::size_t n = 0; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
-        output.append(buffer.data(), n);
+    for (ssize_t n = 0; (n = read(out[0], buffer.data(), buffer.size())) > 0;) {
+        output.append(buffer.data(), static_cast<std::size_t>(n));
     }
-    pclose(pipe);
+    close(out[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
     return output;
 }
 
@@ -35,26 +63,22 @@ std::string Capture(const std::string& command)
 // program; it goes with the test.
 class Terminal {
 public:
-    Terminal() : tmux_("tmux -L gra-w-zycie-test-" + std::to_string(getpid()) + " ")
-    {
-        const std::string command = tmux_ + "new-session -d -x 100 -y 30 " + ShellQuote(ShellCommand());
-        started_ = std::system(command.c_str()) == 0;
-    }
-    ~Terminal() { (void)std::system((tmux_ + "kill-server 2>/dev/null").c_str()); }
+    Terminal() : started_(Tmux({"new-session", "-d", "-x", "100", "-y", "30", ShellCommand()}).has_value()) {}
+    ~Terminal() { Tmux({"kill-server"}); }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
     bool started() const { return started_; }
     void Type(const std::string& keys) const
     {
-        (void)std::system((tmux_ + "send-keys -l " + ShellQuote(keys)).c_str());
-        (void)std::system((tmux_ + "send-keys Enter").c_str());
+        Tmux({"send-keys", "-l", keys});
+        Tmux({"send-keys", "Enter"});
     }
     // The screen as lines of text, trailing blanks dropped.
     std::vector<std::string> Screen() const
     {
         std::vector<std::string> lines;
-        std::istringstream text(Capture(tmux_ + "capture-pane -p"));
+        std::istringstream text(Tmux({"capture-pane", "-p"}).value_or(""));
         for (std::string line; std::getline(text, line);) {
             lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
         }
@@ -62,8 +86,7 @@ public:
     }
 
 private:
-    const std::string tmux_;
-    bool started_ = false;
+    const bool started_;
 };
 
 bool Blank(const std::vector<std::string>& lines, std::size_t from)
@@ -104,7 +127,7 @@ std::string Show(const std::vector<std::string>& screen)
 
 TEST(Terminal, ShowsTheDialogueThenEachGenerationAtTheTopLeft)
 {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+    if (!Tmux({"-V"})) {
         GTEST_SKIP() << "tmux is not installed";
     }
     Terminal terminal;
