@@ -104,10 +104,10 @@ bool wyczysc_konsole_windows(const char* ekran, std::size_t n)
 }
 #endif
 
-// Writes the first n bytes of `ekran` and then clears the console. The clear
-// is appended to the same buffer, so a generation and its clear reach the
-// terminal in a single write and it never shows half a board for longer than
-// it takes to draw it.
+// Writes the first n bytes of `ekran` and then clears the console. The
+// escapes are appended to the same buffer (it has room for them), so a
+// generation and its clear reach the terminal in a single write and it never
+// shows half a board for longer than it takes to draw it.
 void wyczysc_konsole(char* ekran, std::size_t n)
 {
 #ifdef _WIN32
