@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
@@ -177,10 +178,11 @@ bool WindowsBuild()
 
 Board RandomFillDuring(std::time_t first, std::time_t last, const Board& shown)
 {
-    // Under load, the clock that Wine gives its programs can trail the
-    // system's by a little, across a second's edge.
-    const std::time_t from = WindowsBuild() ? first - 1 : first;
-    for (std::time_t t = from; t <= last; ++t) {
+    // The seconds that Wine gives its programs can be a little off the
+    // system's, across a second's edge: under load, a second ahead has been
+    // seen. One second of slack either way for a Windows build.
+    const std::time_t slack = WindowsBuild() ? 1 : 0;
+    for (std::time_t t = first - slack; t <= last + slack; ++t) {
         Board fill = RandomFill(t);
         if (fill == shown) {
             return fill;
@@ -407,21 +409,33 @@ Session Play(const std::string& input, int generations, bool close_input)
     const auto enough = [generations](const std::string& output) {
         return Count(output, kClear) > generations;
     };
-    Program program;
-    Session run;
-    program.Exchange(input, close_input, enough, std::chrono::seconds(30));
-    const std::string& output = program.output();
-    run.still_running = program.running();
-    if (!run.still_running) {
-        run.exit_status = program.WaitForExit(std::chrono::milliseconds(0));
+    std::optional<Program> program;
+    for (int attempt = 1;; ++attempt) {
+        program.emplace();
+        program->Exchange(input, close_input, enough, std::chrono::seconds(30));
+        // Now and then, as many start at once, Wine fails to start a program
+        // at all: it ends with status 1 before a byte of the greeting, which
+        // the game itself never does on a pipe that is still being read.
+        const int status = program->WaitForExit(std::chrono::milliseconds(0));
+        const bool not_started = program->output().empty() && status != -1 && WIFEXITED(status) &&
+                                 WEXITSTATUS(status) == 1;
+        if (!(WindowsBuild() && not_started && attempt < 3)) {
+            break;
+        }
     }
-    if (program.bare_line_feed()) {
+    Session run;
+    const std::string& output = program->output();
+    run.still_running = program->running();
+    if (!run.still_running) {
+        run.exit_status = program->WaitForExit(std::chrono::milliseconds(0));
+    }
+    if (program->bare_line_feed()) {
         run.error = "a Windows build ended a line in LF alone, not CR LF";
         return run;
     }
     // The program never writes to its standard error: anything there is a
     // crash or a sanitizer's report.
-    if (const std::string errors = program.errors(); !errors.empty()) {
+    if (const std::string errors = program->errors(); !errors.empty()) {
         run.error = "the program wrote to its standard error:\n" + errors;
         return run;
     }
