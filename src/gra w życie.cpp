@@ -5,9 +5,9 @@
 // 70 x 20 board whose edges do not wrap, as 20 lines of 70 digits, clearing
 // the screen after each, until it is stopped from outside.
 //
-// Standard library only, but for the console API on Windows. The screen is
-// cleared with ANSI escapes, which any xterm-compatible terminal takes; on
-// Windows a console is cleared through its own API instead.
+// Standard library only, but for isatty and, on Windows, the console API.
+// The screen is cleared with ANSI escapes, which any xterm-compatible
+// terminal takes; a Windows console is cleared through its own API instead.
 
 #include <cstddef>
 #include <cstdlib>
@@ -22,6 +22,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 // === The boards ===========================================================
@@ -61,64 +63,158 @@ void wypisz(const char (&tekst)[N])
 }
 
 // === The console ==========================================================
+//
+// A generation goes out in one write together with whatever clears it
+// away, so that nothing else can come between the two. What that clear is
+// depends on where the output goes, found out once:
+//
+// - A pipe or a file gets the board and then the full clear below, the
+//   same bytes wherever it goes.
+// - A terminal paints whatever it holds at the moment it paints, and a
+//   clear that costs nothing would blank each board microseconds after it
+//   was drawn: a person would see a torn board or an empty screen. There
+//   each board is drawn over the one before instead, from the top left,
+//   and the clear is the erase of whatever is left below it. The screen is
+//   never blank, and terminals that know synchronized updates (mode 2026)
+//   show each board whole; the others ignore the mode.
+// - A Windows console may not take escapes at all. There each board is
+//   drawn on a screen buffer that is not being shown and then shown in one
+//   go; see below.
 
 // Cursor home, erase the screen, erase the scroll-back: what `clear` writes
-// on an xterm-compatible terminal. It goes out even when the output is not a
-// terminal, so a pipe sees exactly what a screen would.
+// on an xterm-compatible terminal. It ends the dialogue everywhere, and
+// follows every board that does not go to a terminal.
 constexpr char CZYSC[] = "\x1b[H\x1b[2J\x1b[3J";
-constexpr std::size_t DLUGOSC_CZYSC = sizeof CZYSC - 1;
+// Before a board on a terminal: begin a synchronized update, cursor home.
+constexpr char KLATKA_PRZED[] = "\x1b[?2026h\x1b[H";
+// After it: erase from the cursor to the end of the screen (typed keys
+// echoed below the board, say), end the synchronized update.
+constexpr char KLATKA_PO[] = "\x1b[J\x1b[?2026l";
 
-// Room for one generation's 20 lines and the clear that follows them.
-constexpr std::size_t DLUGOSC_EKRANU = std::size_t{RZEDY} * (KOLUMNY + 1) + DLUGOSC_CZYSC;
+// One generation's 20 lines, and the room around them in the buffer that
+// `jeden` draws into, for what goes before and after them.
+constexpr std::size_t DLUGOSC_LINII = std::size_t{RZEDY} * (KOLUMNY + 1);
+constexpr std::size_t DLUGOSC_CZYSC = sizeof CZYSC - 1;
+constexpr std::size_t DLUGOSC_PO = sizeof KLATKA_PO - 1;
+constexpr std::size_t MIEJSCE_PRZED = sizeof KLATKA_PRZED - 1;
+constexpr std::size_t MIEJSCE_PO = DLUGOSC_CZYSC > DLUGOSC_PO ? DLUGOSC_CZYSC : DLUGOSC_PO;
+constexpr std::size_t DLUGOSC_EKRANU = MIEJSCE_PRZED + DLUGOSC_LINII + MIEJSCE_PO;
+
+enum Wyjscie { POTOK, TERMINAL, KONSOLA_WINDOWS };
+
+Wyjscie rodzaj_wyjscia()
+{
+    static const Wyjscie rodzaj = [] {
+#ifdef _WIN32
+        DWORD tryb = 0;
+        const HANDLE wyjscie = GetStdHandle(STD_OUTPUT_HANDLE);
+        return wyjscie != INVALID_HANDLE_VALUE && GetConsoleMode(wyjscie, &tryb) != 0 ? KONSOLA_WINDOWS : POTOK;
+#else
+        return isatty(STDOUT_FILENO) != 0 ? TERMINAL : POTOK;
+#endif
+    }();
+    return rodzaj;
+}
+
+// Puts `tekst` into the buffer from `gdzie` on.
+void wstaw(char* gdzie, const char* tekst)
+{
+    for (; *tekst != '\0'; ++tekst, ++gdzie) {
+        *gdzie = *tekst;
+    }
+}
 
 #ifdef _WIN32
-// A Windows console may not take escapes, and would show them as text: there
-// the lines go out first and the console's own API then blanks the whole
-// screen buffer and puts the cursor top left. A failure means the console
-// has gone, as a failed write does. Returns false when the output is not a
-// console, so that a pipe or a file gets the escapes like everywhere else.
-bool wyczysc_konsole_windows(const char* ekran, std::size_t n)
+// The console's own screen buffer, the one that held the dialogue.
+HANDLE konsola()
 {
-    static const HANDLE konsola = GetStdHandle(STD_OUTPUT_HANDLE);
-    static const bool jest_konsola = [] {
-        DWORD tryb = 0;
-        return konsola != INVALID_HANDLE_VALUE && GetConsoleMode(konsola, &tryb) != 0;
-    }();
-    if (!jest_konsola) {
-        return false;
-    }
-    wypisz(ekran, n);
-    CONSOLE_SCREEN_BUFFER_INFO bufor;
-    if (GetConsoleScreenBufferInfo(konsola, &bufor) == 0) {
+    static const HANDLE uchwyt = GetStdHandle(STD_OUTPUT_HANDLE);
+    return uchwyt;
+}
+
+// Blanks the whole of a screen buffer and puts its cursor top left. A
+// failure means the console has gone, as a failed write does.
+void wyczysc_bufor(HANDLE bufor)
+{
+    CONSOLE_SCREEN_BUFFER_INFO stan;
+    if (GetConsoleScreenBufferInfo(bufor, &stan) == 0) {
         std::exit(EXIT_FAILURE);
     }
-    const DWORD komorki = static_cast<DWORD>(bufor.dwSize.X) * static_cast<DWORD>(bufor.dwSize.Y);
+    const DWORD komorki = static_cast<DWORD>(stan.dwSize.X) * static_cast<DWORD>(stan.dwSize.Y);
     const COORD poczatek = {0, 0};
     DWORD zapisane = 0;
-    if (FillConsoleOutputCharacterA(konsola, ' ', komorki, poczatek, &zapisane) == 0 ||
-        FillConsoleOutputAttribute(konsola, bufor.wAttributes, komorki, poczatek, &zapisane) == 0 ||
-        SetConsoleCursorPosition(konsola, poczatek) == 0) {
+    if (FillConsoleOutputCharacterA(bufor, ' ', komorki, poczatek, &zapisane) == 0 ||
+        FillConsoleOutputAttribute(bufor, stan.wAttributes, komorki, poczatek, &zapisane) == 0 ||
+        SetConsoleCursorPosition(bufor, poczatek) == 0) {
         std::exit(EXIT_FAILURE);
     }
-    return true;
+}
+
+// A Windows console shows one screen buffer and may be painted at any
+// moment, so the boards are drawn on two buffers of the program's own, in
+// turn: the one not shown is blanked (the clear), takes the 20 lines in a
+// single call (the C library's text-mode write would hand them over in
+// pieces) and is then made the one shown. When the program is stopped, its
+// buffers close with it and the console shows its own buffer again, blank
+// since the dialogue, with the cursor top left for the shell's prompt.
+void wyczysc_konsole_windows(const char* linie, std::size_t n)
+{
+    static HANDLE bufory[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+    static int ukryty = 0;
+    if (bufory[0] == INVALID_HANDLE_VALUE) {
+        for (HANDLE& bufor : bufory) {
+            bufor = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+            if (bufor == INVALID_HANDLE_VALUE) {
+                std::exit(EXIT_FAILURE);
+            }
+        }
+    }
+    const HANDLE bufor = bufory[ukryty];
+    wyczysc_bufor(bufor);
+    DWORD zapisane = 0;
+    if (WriteConsoleA(bufor, linie, static_cast<DWORD>(n), &zapisane, nullptr) == 0 || zapisane != n ||
+        SetConsoleActiveScreenBuffer(bufor) == 0) {
+        std::exit(EXIT_FAILURE);
+    }
+    ukryty = 1 - ukryty;
 }
 #endif
 
-// Writes the first n bytes of `ekran` and then clears the console. The
-// escapes are appended to the same buffer (it has room for them), so a
-// generation and its clear reach the terminal in a single write and it never
-// shows half a board for longer than it takes to draw it.
-void wyczysc_konsole(char* ekran, std::size_t n)
+// The clear at the end of the dialogue: the screen and its scroll-back go,
+// and the generations start at the top left of an empty screen.
+void wyczysc_wszystko()
 {
 #ifdef _WIN32
-    if (wyczysc_konsole_windows(ekran, n)) {
+    if (rodzaj_wyjscia() == KONSOLA_WINDOWS) {
+        wyczysc_bufor(konsola());
         return;
     }
 #endif
-    for (std::size_t k = 0; k < DLUGOSC_CZYSC; ++k) {
-        ekran[n + k] = CZYSC[k];
+    wypisz(CZYSC);
+}
+
+// Shows the 20 lines that `jeden` has put into `ekran` from MIEJSCE_PRZED
+// on, and clears them away in the way that fits the output.
+void wyczysc_konsole(char* ekran)
+{
+    char* linie = ekran + MIEJSCE_PRZED;
+    switch (rodzaj_wyjscia()) {
+    case POTOK:
+        wstaw(linie + DLUGOSC_LINII, CZYSC);
+        wypisz(linie, DLUGOSC_LINII + DLUGOSC_CZYSC);
+        break;
+    case TERMINAL:
+        wstaw(ekran, KLATKA_PRZED);
+        wstaw(linie + DLUGOSC_LINII, KLATKA_PO);
+        wypisz(ekran, MIEJSCE_PRZED + DLUGOSC_LINII + DLUGOSC_PO);
+        break;
+    case KONSOLA_WINDOWS:
+#ifdef _WIN32
+        wyczysc_konsole_windows(linie, DLUGOSC_LINII);
+#endif
+        break;
     }
-    wypisz(ekran, n + DLUGOSC_CZYSC);
 }
 
 // === One generation =======================================================
@@ -133,14 +229,14 @@ void wyczysc_konsole(char* ekran, std::size_t n)
 void jeden(bool* zrodlo, bool* cel)
 {
     char ekran[DLUGOSC_EKRANU];
-    std::size_t n = 0;
+    char* linia = ekran + MIEJSCE_PRZED;
     for (int y = 1; y <= RZEDY; ++y) {
         const bool* rzad = zrodlo + KOLUMNY * y + 1;
         for (int x = 0; x < KOLUMNY; ++x) {
-            ekran[n + x] = static_cast<char>('0' + rzad[x]);
+            linia[x] = static_cast<char>('0' + rzad[x]);
         }
-        n += KOLUMNY;
-        ekran[n++] = '\n';
+        linia[KOLUMNY] = '\n';
+        linia += KOLUMNY + 1;
     }
 
     for (int y = 1; y <= RZEDY; ++y) {
@@ -177,7 +273,7 @@ void jeden(bool* zrodlo, bool* cel)
         }
     }
 
-    wyczysc_konsole(ekran, n);
+    wyczysc_konsole(ekran);
 }
 
 // === The random fill ======================================================
@@ -228,8 +324,7 @@ int main()
         }
     }
 
-    char ekran[DLUGOSC_CZYSC];
-    wyczysc_konsole(ekran, 0);
+    wyczysc_wszystko();
     for (;;) {
         jeden(life, life2);
         jeden(life2, life);
