@@ -165,10 +165,35 @@ std::string ShellQuote(const std::string& text)
     return quoted + "'";
 }
 
+std::vector<std::string> ProgramCommand()
+{
+    std::vector<std::string> words;
+    if (const char* wine = Wine()) {
+        words.emplace_back(wine);
+    }
+    words.push_back(ProgramPath());
+    return words;
+}
+
+void Exec(const std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (const auto& word : words) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
 std::string ShellCommand()
 {
-    const char* wine = Wine();
-    return (wine != nullptr ? std::string(wine) + " " : std::string()) + ShellQuote(ProgramPath());
+    std::string command;
+    for (const auto& word : ProgramCommand()) {
+        command += (command.empty() ? "" : " ") + ShellQuote(word);
+    }
+    return command;
 }
 
 bool WindowsBuild()
@@ -220,7 +245,6 @@ Program::Program(Output output, bool ignore_sigpipe)
     if (errors_ < 0) {
         Fail("memfd_create");
     }
-    const std::string path = ProgramPath();
     pid_ = fork();
     if (pid_ < 0) {
         Fail("fork");
@@ -242,12 +266,7 @@ Program::Program(Output output, bool ignore_sigpipe)
             break;
         }
         }
-        if (const char* wine = Wine()) {
-            execlp(wine, wine, path.c_str(), static_cast<char*>(nullptr));
-        } else {
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        }
-        _exit(127);
+        Exec(ProgramCommand());
     }
     close(in[0]);
     close(out[1]);

@@ -48,7 +48,13 @@ Board Step(const Board& board);
 // (GRA_W_ZYCIE_WINE names the command, GRA_W_ZYCIE the .exe).
 bool WindowsBuild();
 
-// The program under test as one command for the shell.
+// The program under test as the words of a command: its path, or the
+// command that runs a Windows build and then its path.
+std::vector<std::string> ProgramCommand();
+// Runs `words` in place of this process (searching PATH for the first), or
+// ends it with status 127. For the child of a fork.
+[[noreturn]] void Exec(const std::vector<std::string>& words);
+// The same as one command for the shell.
 std::string ShellCommand();
 // `text` quoted as one word for the shell.
 std::string ShellQuote(const std::string& text);

@@ -24,13 +24,6 @@ std::optional<std::string> Tmux(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> words = {"tmux", "-L", "gra-w-zycie-test-" + std::to_string(getpid())};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (auto& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-
     int out[2];
     if (pipe(out) != 0) {
         return std::nullopt;
@@ -42,8 +35,7 @@ std::optional<std::string> Tmux(const std::vector<std::string>& arguments)
         close(out[1]);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
-        execvp("tmux", argv.data());
-        _exit(127);
+        Exec(words);
     }
     close(out[1]);
     std::string output;
