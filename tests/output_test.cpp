@@ -1,5 +1,5 @@
 // When nobody can read the generations any more, the program ends quietly
-// with a failure status; otherwise it never ends by itself.
+// with status 1; otherwise it never ends by itself.
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ TEST_P(OutputGone, EndsTheProgramWithAFailureStatus)
     const int status = program.WaitForExit(milliseconds(1000));
     ASSERT_NE(status, -1) << "still running a second after its output went away";
     EXPECT_TRUE(WIFEXITED(status)) << DescribeStatus(status);
-    EXPECT_NE(WEXITSTATUS(status), 0) << DescribeStatus(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << DescribeStatus(status);
     EXPECT_EQ(program.errors(), "") << "it should end quietly";
 }
 
@@ -54,13 +54,10 @@ INSTANTIATE_TEST_SUITE_P(Ways, OutputGone, testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 
 // With SIGPIPE at its default, the reader going away ends the program as it
-// ends any other filter in a pipeline.
+// ends any other filter in a pipeline. A Windows program has no such
+// signal: its write fails, and it ends with status 1.
 TEST(OutputGone, ReaderClosingThePipeStopsItByDefault)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "Wine ignores SIGPIPE for the programs it runs: they see a failed write, "
-                        "which EndsTheProgramWithAFailureStatus covers";
-    }
     Program program;
     ASSERT_TRUE(program.Exchange("0\n", false, [](const std::string& output) {
         return output.size() > 20000;
@@ -68,7 +65,11 @@ TEST(OutputGone, ReaderClosingThePipeStopsItByDefault)
     program.CloseOutput();
     const int status = program.WaitForExit(milliseconds(1000));
     ASSERT_NE(status, -1) << "still running a second after its output went away";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << DescribeStatus(status);
+    if (WindowsBuild()) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
+    } else {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << DescribeStatus(status);
+    }
 }
 
 // Nothing else ends it: not the end of its input, not a long run.

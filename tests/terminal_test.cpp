@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -53,21 +54,21 @@ std::optional<std::string> Tmux(const std::vector<std::string>& arguments)
 
 // A tmux server of the test's own, with one window of 100 x 30 running the
 // program; it goes with the test.
-class Terminal {
+class Screen {
 public:
-    Terminal() : started_(Tmux({"new-session", "-d", "-x", "100", "-y", "30", ShellCommand()}).has_value()) {}
-    ~Terminal() { Tmux({"kill-server"}); }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
+    Screen() : started_(Tmux({"new-session", "-d", "-x", "100", "-y", "30", ShellCommand()}).has_value()) {}
+    ~Screen() { Tmux({"kill-server"}); }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
 
     bool started() const { return started_; }
     void Type(const std::string& keys) const
     {
-        Tmux({"send-keys", "-l", keys});
+        Tmux({"send-keys", "-l", "--", keys});
         Tmux({"send-keys", "Enter"});
     }
     // The screen as lines of text, trailing blanks dropped.
-    std::vector<std::string> Screen() const
+    std::vector<std::string> Lines() const
     {
         std::vector<std::string> lines;
         std::istringstream text(Tmux({"capture-pane", "-p"}).value_or(""));
@@ -75,6 +76,21 @@ public:
             lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
         }
         return lines;
+    }
+
+    // Whether the window's terminal reads whole lines, as it does until a
+    // program asks for keys one at a time.
+    bool Cooked() const
+    {
+        std::string tty = Tmux({"display-message", "-p", "#{pane_tty}"}).value_or("");
+        tty = tty.substr(0, tty.find('\n'));
+        const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        termios mode{};
+        const bool cooked = fd >= 0 && tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ICANON) != 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+        return cooked;
     }
 
 private:
@@ -91,21 +107,22 @@ bool Blank(const std::vector<std::string>& lines, std::size_t from)
     return true;
 }
 
-// How many whole lines of `board` the screen shows from its top left, with
-// at most the start of the next line and nothing below them, or -1 if it
-// shows anything else.
-int Shows(const std::vector<std::string>& screen, const Board& board)
+// The board that the screen shows at its top left, if it shows 20 whole
+// lines of 70 digits and nothing else.
+std::optional<Board> Shown(const std::vector<std::string>& screen)
 {
-    std::size_t k = 0;
-    while (k < screen.size() && k < board.lines.size() && screen[k] == board.lines[k]) {
-        ++k;
+    if (screen.size() < kRows || !Blank(screen, kRows)) {
+        return std::nullopt;
     }
-    const bool started = k < screen.size() && k < board.lines.size() && !screen[k].empty() &&
-                         board.lines[k].rfind(screen[k], 0) == 0;
-    if ((k == 0 && !started) || !Blank(screen, started ? k + 1 : k)) {
-        return -1;
+    Board board;
+    for (int row = 0; row < kRows; ++row) {
+        const std::string& line = screen[row];
+        if (line.size() != kColumns || line.find_first_not_of("01") != std::string::npos) {
+            return std::nullopt;
+        }
+        board.lines[row] = line;
     }
-    return static_cast<int>(k);
+    return board;
 }
 
 std::string Show(const std::vector<std::string>& screen)
@@ -117,22 +134,34 @@ std::string Show(const std::vector<std::string>& screen)
     return text;
 }
 
-TEST(Terminal, ShowsTheDialogueThenEachGenerationAtTheTopLeft)
+struct TerminalCase {
+    const char* name;
+    std::string keys;
+    std::vector<Board> phases;  // the generations of the game, or empty for any
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
+
+class Terminal : public testing::TestWithParam<TerminalCase> {};
+
+// tmux takes what the program writes in whatever pieces it reads them, and
+// each look shows its screen between two of them, as a terminal window
+// paints between two reads. Every look must find a whole board.
+TEST_P(Terminal, ShowsTheDialogueThenAWholeBoardAtEveryLook)
 {
-    if (!Tmux({"-V"})) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
-    Terminal terminal;
+    const TerminalCase& c = GetParam();
+    ASSERT_TRUE(Tmux({"-V"})) << "tmux is not installed";
+    Screen terminal;
     ASSERT_TRUE(terminal.started());
     using namespace std::chrono;
     const auto wait = [&](const auto& ready) {
         std::vector<std::string> screen;
         for (const auto deadline = steady_clock::now() + seconds(30); steady_clock::now() < deadline;) {
-            screen = terminal.Screen();
+            screen = terminal.Lines();
             if (ready(screen)) {
                 break;
             }
-            std::this_thread::sleep_for(milliseconds(50));
+            std::this_thread::sleep_for(milliseconds(20));
         }
         return screen;
     };
@@ -149,30 +178,35 @@ TEST(Terminal, ShowsTheDialogueThenEachGenerationAtTheTopLeft)
     };
     const std::vector<std::string> first = wait(greeted);
     ASSERT_TRUE(greeted(first)) << "the screen:\n" << Show(first);
-
-    terminal.Type("34 2 35 2 36 2 0");
-
-    // A blinker in the first rows turns between its two phases. Each look at
-    // the screen must find the top part of one of them at the top left and
-    // nothing else: the screen is cleared right after each generation is
-    // drawn, so a look may catch one half drawn.
-    const std::array<Board, 2> phases = {Board::With({{34, 2}, {35, 2}, {36, 2}}),
-                                         Board::With({{35, 1}, {35, 2}, {35, 3}})};
-    // A busy machine, or Wine's console, may draw only the first lines of
-    // most generations: look for as long as it takes.
-    int seen = 0;  // looks that showed a phase down to row 3
-    for (const auto until = steady_clock::now() + seconds(30); seen < 5 && steady_clock::now() < until;) {
-        const std::vector<std::string> screen = wait([&](const std::vector<std::string>& s) {
-            return !s.empty() && !s[0].empty() && s[0].rfind("Witaj", 0) != 0;
-        });
-        for (const auto& line : screen) {
-            ASSERT_EQ(line.find_first_of("\x1b[]"), std::string::npos) << "an escape shows:\n" << Show(screen);
-        }
-        const int shown = std::max(Shows(screen, phases[0]), Shows(screen, phases[1]));
-        ASSERT_GE(shown, 0) << "not the top of a generation:\n" << Show(screen);
-        seen += shown >= 3 ? 1 : 0;
+    if (WindowsBuild()) {
+        // Wine's console takes keys once it has the terminal out of line
+        // mode; keys typed before then would be lost to it.
+        wait([&](const std::vector<std::string>&) { return !terminal.Cooked(); });
     }
-    EXPECT_EQ(seen, 5) << "a generation was seldom or never seen drawn down to row 3";
+    terminal.Type(c.keys);
+
+    const std::vector<std::string> start = wait([](const std::vector<std::string>& s) { return Shown(s).has_value(); });
+    ASSERT_TRUE(Shown(start)) << "no board after the dialogue:\n" << Show(start);
+    for (int look = 0; look < 100; ++look) {
+        const std::vector<std::string> screen = terminal.Lines();
+        const std::optional<Board> board = Shown(screen);
+        ASSERT_TRUE(board) << "look " << look << " finds no whole board:\n" << Show(screen);
+        // A terminal that does not hold back a half-done update may show the
+        // top of one generation over the rest of the one before: each line
+        // must belong to one of them.
+        for (std::size_t row = 0; row < kRows && !c.phases.empty(); ++row) {
+            const auto same_line = [&](const Board& phase) { return phase.lines[row] == board->lines[row]; };
+            ASSERT_TRUE(std::any_of(c.phases.begin(), c.phases.end(), same_line))
+                << "look " << look << ", line " << row + 1 << " belongs to no generation:\n" << Show(screen);
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, Terminal, testing::Values(
+    // A blinker turns between its two phases.
+    TerminalCase{"Blinker", "34 2 35 2 36 2 0",
+                 {Board::With({{34, 2}, {35, 2}, {36, 2}}), Board::With({{35, 1}, {35, 2}, {35, 3}})}},
+    TerminalCase{"RandomFill", "-1", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
