@@ -421,16 +421,24 @@ int Program::WaitForExit(std::chrono::milliseconds timeout)
     return status_;
 }
 
-Session Play(const std::string& input, int generations, bool close_input)
+Session Play(const std::string& input, int generations, bool close_input,
+             std::chrono::system_clock::time_point type_at)
 {
     // Each generation is closed by a clear, and one more clear comes before
     // the first of them.
     const auto enough = [generations](const std::string& output) {
         return Count(output, kClear) > generations;
     };
+    const auto prompted = [](const std::string& output) { return output.size() >= Session::Dialogue(1).size(); };
     std::optional<Program> program;
+    std::time_t typed = 0;
     for (int attempt = 1;; ++attempt) {
         program.emplace();
+        if (type_at != std::chrono::system_clock::time_point{}) {
+            program->Exchange("", false, prompted, std::chrono::seconds(30));
+            std::this_thread::sleep_until(type_at);
+        }
+        typed = std::time(nullptr);
         program->Exchange(input, close_input, enough, std::chrono::seconds(30));
         // Now and then, as many start at once, Wine fails to start a program
         // at all: it ends with status 1 before a byte of the greeting, which
@@ -443,6 +451,7 @@ Session Play(const std::string& input, int generations, bool close_input)
         }
     }
     Session run;
+    run.typed = typed;
     const std::string& output = program->output();
     run.still_running = program->running();
     if (!run.still_running) {

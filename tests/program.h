@@ -77,6 +77,7 @@ struct Session {
     std::string error;                // empty, or what was wrong with the output or standard error
     bool still_running = false;       // the program had not ended when it was stopped
     int exit_status = -1;             // wait status, once it had ended
+    std::time_t typed = 0;            // the second in which the input was typed
 
     bool ok() const { return error.empty(); }
     int prompts() const;
@@ -128,8 +129,11 @@ private:
 };
 
 // Starts the program, types `input` (then ends its standard input, if asked),
-// and reads until `generations` whole generations have been shown.
-Session Play(const std::string& input, int generations, bool close_input = true);
+// and reads until `generations` whole generations have been shown. Given a
+// time `type_at`, it waits for the first prompt and then for that time
+// before it types.
+Session Play(const std::string& input, int generations, bool close_input = true,
+             std::chrono::system_clock::time_point type_at = {});
 
 // The wait status, said in words.
 std::string DescribeStatus(int status);
