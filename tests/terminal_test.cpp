@@ -83,7 +83,9 @@ public:
     bool Cooked() const
     {
         std::string tty = Tmux({"display-message", "-p", "#{pane_tty}"}).value_or("");
-        tty = tty.substr(0, tty.find('\n'));
+        if (const auto end = tty.find('\n'); end != std::string::npos) {
+            tty.resize(end);
+        }
         const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
         termios mode{};
         const bool cooked = fd >= 0 && tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ICANON) != 0;
