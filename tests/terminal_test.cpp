@@ -127,6 +127,27 @@ std::optional<Board> Shown(const std::vector<std::string>& screen)
     return board;
 }
 
+// Whether `shown` is `over` drawn from the top left over `under` up to some
+// cell, in the order the lines are written. A terminal that does not hold
+// back a half-done update shows that, as one generation is drawn over the
+// one before.
+bool DrawnOver(const Board& shown, const Board& over, const Board& under)
+{
+    std::string look;
+    std::string top;
+    std::string bottom;
+    for (int row = 0; row < kRows; ++row) {
+        look += shown.lines[row];
+        top += over.lines[row];
+        bottom += under.lines[row];
+    }
+    std::size_t k = 0;
+    while (k < look.size() && look[k] == top[k]) {
+        ++k;
+    }
+    return look.compare(k, std::string::npos, bottom, k, std::string::npos) == 0;
+}
+
 std::string Show(const std::vector<std::string>& screen)
 {
     std::string text;
@@ -193,13 +214,9 @@ TEST_P(Terminal, ShowsTheDialogueThenAWholeBoardAtEveryLook)
         const std::vector<std::string> screen = terminal.Lines();
         const std::optional<Board> board = Shown(screen);
         ASSERT_TRUE(board) << "look " << look << " finds no whole board:\n" << Show(screen);
-        // A terminal that does not hold back a half-done update may show the
-        // top of one generation over the rest of the one before: each line
-        // must belong to one of them.
-        for (std::size_t row = 0; row < kRows && !c.phases.empty(); ++row) {
-            const auto same_line = [&](const Board& phase) { return phase.lines[row] == board->lines[row]; };
-            ASSERT_TRUE(std::any_of(c.phases.begin(), c.phases.end(), same_line))
-                << "look " << look << ", line " << row + 1 << " belongs to no generation:\n" << Show(screen);
+        if (!c.phases.empty()) {
+            EXPECT_TRUE(DrawnOver(*board, c.phases[0], c.phases[1]) || DrawnOver(*board, c.phases[1], c.phases[0]))
+                << "look " << look << " is not one generation drawn over the other:\n" << Show(screen);
         }
     }
 }
