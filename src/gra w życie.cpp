@@ -124,14 +124,24 @@ void wstaw(char* gdzie, const char* tekst)
     }
 }
 
-#ifdef _WIN32
-// The console's own screen buffer, the one that held the dialogue.
-HANDLE konsola()
+// A pipe or a file: the board, then the full clear.
+void wyczysc_potok(char* linie)
 {
-    static const HANDLE uchwyt = GetStdHandle(STD_OUTPUT_HANDLE);
-    return uchwyt;
+    wstaw(linie + DLUGOSC_LINII, CZYSC);
+    wypisz(linie, DLUGOSC_LINII + DLUGOSC_CZYSC);
 }
 
+// A terminal: the board drawn over the one before, inside a synchronized
+// update, then the rest of the screen erased. `ekran` has room before the
+// lines for what goes first.
+void wyczysc_terminal(char* ekran)
+{
+    wstaw(ekran, KLATKA_PRZED);
+    wstaw(ekran + MIEJSCE_PRZED + DLUGOSC_LINII, KLATKA_PO);
+    wypisz(ekran, MIEJSCE_PRZED + DLUGOSC_LINII + DLUGOSC_PO);
+}
+
+#ifdef _WIN32
 // Blanks the whole of a screen buffer and puts its cursor top left. A
 // failure means the console has gone, as a failed write does.
 void wyczysc_bufor(HANDLE bufor)
@@ -157,7 +167,7 @@ void wyczysc_bufor(HANDLE bufor)
 // pieces) and is then made the one shown. When the program is stopped, its
 // buffers close with it and the console shows its own buffer again, blank
 // since the dialogue, with the cursor top left for the shell's prompt.
-void wyczysc_konsole_windows(const char* linie, std::size_t n)
+void wyczysc_konsole_windows(const char* linie)
 {
     static HANDLE bufory[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
     static int ukryty = 0;
@@ -173,7 +183,7 @@ void wyczysc_konsole_windows(const char* linie, std::size_t n)
     const HANDLE bufor = bufory[ukryty];
     wyczysc_bufor(bufor);
     DWORD zapisane = 0;
-    if (WriteConsoleA(bufor, linie, static_cast<DWORD>(n), &zapisane, nullptr) == 0 || zapisane != n ||
+    if (WriteConsoleA(bufor, linie, DWORD{DLUGOSC_LINII}, &zapisane, nullptr) == 0 || zapisane != DLUGOSC_LINII ||
         SetConsoleActiveScreenBuffer(bufor) == 0) {
         std::exit(EXIT_FAILURE);
     }
@@ -187,7 +197,7 @@ void wyczysc_wszystko()
 {
 #ifdef _WIN32
     if (rodzaj_wyjscia() == KONSOLA_WINDOWS) {
-        wyczysc_bufor(konsola());
+        wyczysc_bufor(GetStdHandle(STD_OUTPUT_HANDLE));
         return;
     }
 #endif
@@ -198,20 +208,16 @@ void wyczysc_wszystko()
 // on, and clears them away in the way that fits the output.
 void wyczysc_konsole(char* ekran)
 {
-    char* linie = ekran + MIEJSCE_PRZED;
     switch (rodzaj_wyjscia()) {
     case POTOK:
-        wstaw(linie + DLUGOSC_LINII, CZYSC);
-        wypisz(linie, DLUGOSC_LINII + DLUGOSC_CZYSC);
+        wyczysc_potok(ekran + MIEJSCE_PRZED);
         break;
     case TERMINAL:
-        wstaw(ekran, KLATKA_PRZED);
-        wstaw(linie + DLUGOSC_LINII, KLATKA_PO);
-        wypisz(ekran, MIEJSCE_PRZED + DLUGOSC_LINII + DLUGOSC_PO);
+        wyczysc_terminal(ekran);
         break;
     case KONSOLA_WINDOWS:
 #ifdef _WIN32
-        wyczysc_konsole_windows(linie, DLUGOSC_LINII);
+        wyczysc_konsole_windows(ekran + MIEJSCE_PRZED);
 #endif
         break;
     }
