@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 
@@ -116,12 +117,11 @@ Wyjscie rodzaj_wyjscia()
     return rodzaj;
 }
 
-// Puts `tekst` into the buffer from `gdzie` on.
-void wstaw(char* gdzie, const char* tekst)
+// Puts `tekst`, but for its closing zero, into the buffer from `gdzie` on.
+template <std::size_t N>
+void wstaw(char* gdzie, const char (&tekst)[N])
 {
-    for (; *tekst != '\0'; ++tekst, ++gdzie) {
-        *gdzie = *tekst;
-    }
+    std::memcpy(gdzie, tekst, N - 1);
 }
 
 // A pipe or a file: the board, then the full clear.
