@@ -289,10 +289,15 @@ Program::~Program()
 
 std::string Program::errors() const
 {
+    return WholeFile(errors_);
+}
+
+std::string WholeFile(int fd)
+{
     std::string text;
     char buffer[4096];
     ssize_t n = 0;
-    for (off_t at = 0; (n = pread(errors_, buffer, sizeof buffer, at)) > 0; at += n) {
+    for (off_t at = 0; (n = pread(fd, buffer, sizeof buffer, at)) > 0; at += n) {
         text.append(buffer, static_cast<std::size_t>(n));
     }
     return text;

@@ -135,5 +135,8 @@ private:
 Session Play(const std::string& input, int generations, bool close_input = true,
              std::chrono::system_clock::time_point type_at = {});
 
+// All that a file holds, read from its start whatever its offset.
+std::string WholeFile(int fd);
+
 // The wait status, said in words.
 std::string DescribeStatus(int status);

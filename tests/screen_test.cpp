@@ -112,16 +112,7 @@ public:
         return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
     }
 
-    std::string errors() const
-    {
-        std::string text;
-        char buffer[4096];
-        ssize_t n = 0;
-        for (off_t at = 0; (n = pread(errors_, buffer, sizeof buffer, at)) > 0; at += n) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
+    std::string errors() const { return WholeFile(errors_); }
 
 private:
     int master_ = -1;
