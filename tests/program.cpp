@@ -175,7 +175,7 @@ std::vector<std::string> ProgramCommand()
     return words;
 }
 
-void Exec(const std::vector<std::string>& words)
+std::vector<char*> Argv(const std::vector<std::string>& words)
 {
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -183,6 +183,11 @@ void Exec(const std::vector<std::string>& words)
         argv.push_back(const_cast<char*>(word.c_str()));
     }
     argv.push_back(nullptr);
+    return argv;
+}
+
+void Exec(const std::vector<char*>& argv)
+{
     execvp(argv[0], argv.data());
     _exit(127);
 }
@@ -245,6 +250,8 @@ Program::Program(Output output, bool ignore_sigpipe)
     if (errors_ < 0) {
         Fail("memfd_create");
     }
+    const std::vector<std::string> command = ProgramCommand();
+    const std::vector<char*> argv = Argv(command);
     pid_ = fork();
     if (pid_ < 0) {
         Fail("fork");
@@ -266,7 +273,7 @@ Program::Program(Output output, bool ignore_sigpipe)
             break;
         }
         }
-        Exec(ProgramCommand());
+        Exec(argv);
     }
     close(in[0]);
     close(out[1]);

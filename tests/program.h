@@ -51,9 +51,12 @@ bool WindowsBuild();
 // The program under test as the words of a command: its path, or the
 // command that runs a Windows build and then its path.
 std::vector<std::string> ProgramCommand();
-// Runs `words` in place of this process (searching PATH for the first), or
-// ends it with status 127. For the child of a fork.
-[[noreturn]] void Exec(const std::vector<std::string>& words);
+// The words of a command as execvp takes them; `words` must outlive it.
+// Made before a fork: the child of a process with threads must not allocate.
+std::vector<char*> Argv(const std::vector<std::string>& words);
+// Runs `argv` in place of this process (searching PATH for its first word),
+// or ends it with status 127. For the child of a fork.
+[[noreturn]] void Exec(const std::vector<char*>& argv);
 // The same as one command for the shell.
 std::string ShellCommand();
 // `text` quoted as one word for the shell.

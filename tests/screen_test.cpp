@@ -48,6 +48,7 @@ public:
         }
         errors_ = memfd_create("stderr", MFD_CLOEXEC);
         const std::vector<std::string> command = ProgramCommand();
+        const std::vector<char*> argv = Argv(command);
         pid_ = fork();
         if (pid_ == 0) {
             setsid();
@@ -57,7 +58,7 @@ public:
             dup2(errors_, STDERR_FILENO);
             close(master_);
             close(terminal);
-            Exec(command);
+            Exec(argv);
         }
         close(terminal);
         fcntl(master_, F_SETFL, O_NONBLOCK);

@@ -25,6 +25,7 @@ std::optional<std::string> Tmux(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> words = {"tmux", "-L", "gra-w-zycie-test-" + std::to_string(getpid())};
     words.insert(words.end(), arguments.begin(), arguments.end());
+    const std::vector<char*> argv = Argv(words);
     int out[2];
     if (pipe(out) != 0) {
         return std::nullopt;
@@ -36,7 +37,7 @@ std::optional<std::string> Tmux(const std::vector<std::string>& arguments)
         close(out[1]);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
-        Exec(words);
+        Exec(argv);
     }
     close(out[1]);
     std::string output;
