@@ -45,9 +45,10 @@ bool life2[ROZMIAR];
 
 // === Output ===============================================================
 
-// Hands text to standard output and flushes it. Once the output cannot be
-// written (its reader has gone, it was closed, the disk is full) there is
-// nobody left to show generations to, so the program ends there and then.
+// Hands text to standard output and flushes it, in one write (see `main`
+// for why it is one). Once the output cannot be written (its reader has
+// gone, it was closed, the disk is full) there is nobody left to show
+// generations to, so the program ends there and then.
 void wypisz(const char* tekst, std::size_t dlugosc)
 {
     std::cout.write(tekst, static_cast<std::streamsize>(dlugosc));
@@ -88,18 +89,26 @@ void wypisz(const char (&tekst)[N])
 constexpr char CZYSC[] = "\x1b[H\x1b[2J\x1b[3J";
 // Before a board on a terminal: begin a synchronized update, cursor home.
 constexpr char KLATKA_PRZED[] = "\x1b[?2026h\x1b[H";
-// After it: erase from the cursor to the end of the screen (typed keys
-// echoed below the board, say), end the synchronized update.
+// Before each of its rows: to column 71, erase the rest of the line, back to
+// column 1. Keys typed while the game runs are echoed by the terminal
+// wherever its cursor is, often inside a row, and push the rest of that row
+// past column 70, where no board would ever overwrite them. The erase comes
+// before the row, not after it: on a terminal exactly 70 columns wide the
+// cursor waits on column 70 once the row is written, and an erase there
+// would take the row's last digit with it.
+constexpr char RZAD_PRZED[] = "\x1b[71G\x1b[K\r";
+// After the board: erase from the cursor to the end of the screen (keys
+// echoed below the board), end the synchronized update.
 constexpr char KLATKA_PO[] = "\x1b[J\x1b[?2026l";
 
-// One generation's 20 lines, and the room around them in the buffer that
-// `jeden` draws into, for what goes before and after them.
+// One generation's 20 lines, and the buffer that `jeden` draws them into,
+// with room after them for the clear of a pipe.
 constexpr std::size_t DLUGOSC_LINII = std::size_t{RZEDY} * (KOLUMNY + 1);
 constexpr std::size_t DLUGOSC_CZYSC = sizeof CZYSC - 1;
-constexpr std::size_t DLUGOSC_PO = sizeof KLATKA_PO - 1;
-constexpr std::size_t MIEJSCE_PRZED = sizeof KLATKA_PRZED - 1;
-constexpr std::size_t MIEJSCE_PO = DLUGOSC_CZYSC > DLUGOSC_PO ? DLUGOSC_CZYSC : DLUGOSC_PO;
-constexpr std::size_t DLUGOSC_EKRANU = MIEJSCE_PRZED + DLUGOSC_LINII + MIEJSCE_PO;
+constexpr std::size_t DLUGOSC_EKRANU = DLUGOSC_LINII + DLUGOSC_CZYSC;
+// The same generation as a terminal gets it.
+constexpr std::size_t DLUGOSC_KLATKI = sizeof KLATKA_PRZED - 1 + RZEDY * (sizeof RZAD_PRZED - 1) + DLUGOSC_LINII +
+                                       sizeof KLATKA_PO - 1;
 
 enum Wyjscie { POTOK, TERMINAL, KONSOLA_WINDOWS };
 
@@ -117,28 +126,36 @@ Wyjscie rodzaj_wyjscia()
     return rodzaj;
 }
 
-// Puts `tekst`, but for its closing zero, into the buffer from `gdzie` on.
+// Puts `tekst`, but for its closing zero, into a buffer at `gdzie`, and
+// returns where it ends.
 template <std::size_t N>
-void wstaw(char* gdzie, const char (&tekst)[N])
+char* wstaw(char* gdzie, const char (&tekst)[N])
 {
     std::memcpy(gdzie, tekst, N - 1);
+    return gdzie + (N - 1);
 }
 
-// A pipe or a file: the board, then the full clear.
-void wyczysc_potok(char* linie)
+// A pipe or a file: the board, then the full clear. `ekran` has room for it.
+void wyczysc_potok(char* ekran)
 {
-    wstaw(linie + DLUGOSC_LINII, CZYSC);
-    wypisz(linie, DLUGOSC_LINII + DLUGOSC_CZYSC);
+    wstaw(ekran + DLUGOSC_LINII, CZYSC);
+    wypisz(ekran, DLUGOSC_EKRANU);
 }
 
 // A terminal: the board drawn over the one before, inside a synchronized
-// update, then the rest of the screen erased. `ekran` has room before the
-// lines for what goes first.
-void wyczysc_terminal(char* ekran)
+// update, each row clear of anything to its right, then the rest of the
+// screen erased.
+void wyczysc_terminal(const char* linie)
 {
-    wstaw(ekran, KLATKA_PRZED);
-    wstaw(ekran + MIEJSCE_PRZED + DLUGOSC_LINII, KLATKA_PO);
-    wypisz(ekran, MIEJSCE_PRZED + DLUGOSC_LINII + DLUGOSC_PO);
+    char klatka[DLUGOSC_KLATKI];
+    char* gdzie = wstaw(klatka, KLATKA_PRZED);
+    for (int y = 0; y < RZEDY; ++y) {
+        gdzie = wstaw(gdzie, RZAD_PRZED);
+        std::memcpy(gdzie, linie + y * (KOLUMNY + 1), KOLUMNY + 1);
+        gdzie += KOLUMNY + 1;
+    }
+    wstaw(gdzie, KLATKA_PO);
+    wypisz(klatka, DLUGOSC_KLATKI);
 }
 
 #ifdef _WIN32
@@ -182,9 +199,17 @@ void wyczysc_konsole_windows(const char* linie)
     }
     const HANDLE bufor = bufory[ukryty];
     wyczysc_bufor(bufor);
-    DWORD zapisane = 0;
-    if (WriteConsoleA(bufor, linie, DWORD{DLUGOSC_LINII}, &zapisane, nullptr) == 0 || zapisane != DLUGOSC_LINII ||
-        SetConsoleActiveScreenBuffer(bufor) == 0) {
+    // A console may take less than it was given; the rest follows, so that
+    // only a whole board is ever shown. Nothing taken means it has gone.
+    for (DWORD zapisane = 0; zapisane < DLUGOSC_LINII;) {
+        DWORD teraz = 0;
+        if (WriteConsoleA(bufor, linie + zapisane, DWORD{DLUGOSC_LINII} - zapisane, &teraz, nullptr) == 0 ||
+            teraz == 0) {
+            std::exit(EXIT_FAILURE);
+        }
+        zapisane += teraz;
+    }
+    if (SetConsoleActiveScreenBuffer(bufor) == 0) {
         std::exit(EXIT_FAILURE);
     }
     ukryty = 1 - ukryty;
@@ -204,20 +229,20 @@ void wyczysc_wszystko()
     wypisz(CZYSC);
 }
 
-// Shows the 20 lines that `jeden` has put into `ekran` from MIEJSCE_PRZED
-// on, and clears them away in the way that fits the output.
+// Shows the 20 lines that `jeden` has put at the start of `ekran`, and
+// clears them away in the way that fits the output.
 void wyczysc_konsole(char* ekran)
 {
     switch (rodzaj_wyjscia()) {
     case POTOK:
-        wyczysc_potok(ekran + MIEJSCE_PRZED);
+        wyczysc_potok(ekran);
         break;
     case TERMINAL:
         wyczysc_terminal(ekran);
         break;
     case KONSOLA_WINDOWS:
 #ifdef _WIN32
-        wyczysc_konsole_windows(ekran + MIEJSCE_PRZED);
+        wyczysc_konsole_windows(ekran);
 #endif
         break;
     }
@@ -235,7 +260,7 @@ void wyczysc_konsole(char* ekran)
 void jeden(bool* zrodlo, bool* cel)
 {
     char ekran[DLUGOSC_EKRANU];
-    char* linia = ekran + MIEJSCE_PRZED;
+    char* linia = ekran;
     for (int y = 1; y <= RZEDY; ++y) {
         const bool* rzad = zrodlo + KOLUMNY * y + 1;
         for (int x = 0; x < KOLUMNY; ++x) {
@@ -298,6 +323,12 @@ void wypelnij_losowo(bool* plansza)
 
 int main()
 {
+    // Off C's stdio, the output stream passes each `wypisz` to the system in
+    // a single write. Through stdio, which is line-buffered on a terminal, a
+    // generation would go out in several pieces, and a terminal that paints
+    // between two of them shows rows of two generations.
+    std::ios::sync_with_stdio(false);
+
     wypisz("Witaj w programie GAME OF LIFE!\n"
            "Plansza sklada sie z 70x20 komorek.\n"
            "Aby zakonczyc wprowadzanie danch wpisz 0. "
