@@ -9,10 +9,13 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
+#include <pty.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -192,6 +195,15 @@ void Exec(const std::vector<char*>& argv)
     _exit(127);
 }
 
+std::vector<std::string> Wrapped(const std::vector<std::string>& wrapper)
+{
+    std::vector<std::string> words = wrapper;
+    for (auto& word : ProgramCommand()) {
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
 std::string ShellCommand()
 {
     std::string command;
@@ -235,7 +247,7 @@ std::string Session::Dialogue(int n)
     return text;
 }
 
-Program::Program(Output output, bool ignore_sigpipe)
+Program::Program(Output output, bool ignore_sigpipe, Input input, const std::vector<std::string>& wrapper)
 {
     // A program that has gone must show up as a failed write here, not kill
     // the test.
@@ -243,14 +255,19 @@ Program::Program(Output output, bool ignore_sigpipe)
 
     int in[2];
     int out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+    if (pipe2(out, O_CLOEXEC) != 0) {
         Fail("pipe");
     }
+    if (input == Input::Pipe ? pipe2(in, O_CLOEXEC) != 0 : openpty(&in[1], &in[0], nullptr, nullptr, nullptr) != 0) {
+        Fail("standard input");
+    }
+    fcntl(in[0], F_SETFD, FD_CLOEXEC);
+    fcntl(in[1], F_SETFD, FD_CLOEXEC);
     errors_ = memfd_create("stderr", MFD_CLOEXEC);
     if (errors_ < 0) {
         Fail("memfd_create");
     }
-    const std::vector<std::string> command = ProgramCommand();
+    const std::vector<std::string> command = Wrapped(wrapper);
     const std::vector<char*> argv = Argv(command);
     pid_ = fork();
     if (pid_ < 0) {
@@ -258,6 +275,10 @@ Program::Program(Output output, bool ignore_sigpipe)
     }
     if (pid_ == 0) {
         (void)std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        if (input == Input::Terminal) {
+            setsid();
+            ioctl(in[0], TIOCSCTTY, 0);
+        }
         dup2(in[0], STDIN_FILENO);
         dup2(errors_, STDERR_FILENO);
         switch (output) {
@@ -434,7 +455,7 @@ int Program::WaitForExit(std::chrono::milliseconds timeout)
 }
 
 Session Play(const std::string& input, int generations, bool close_input,
-             std::chrono::system_clock::time_point type_at)
+             std::chrono::system_clock::time_point type_at, Input from)
 {
     // Each generation is closed by a clear, and one more clear comes before
     // the first of them.
@@ -445,7 +466,7 @@ Session Play(const std::string& input, int generations, bool close_input,
     std::optional<Program> program;
     std::time_t typed = 0;
     for (int attempt = 1;; ++attempt) {
-        program.emplace();
+        program.emplace(Output::Pipe, false, from);
         if (type_at != std::chrono::system_clock::time_point{}) {
             program->Exchange("", false, prompted, std::chrono::seconds(30));
             std::this_thread::sleep_until(type_at);
@@ -518,4 +539,82 @@ std::string DescribeStatus(int status)
         text << "ended with wait status " << status;
     }
     return text.str();
+}
+
+OnTerminal::OnTerminal(Input input, const std::vector<std::string>& wrapper)
+{
+    winsize size{};
+    size.ws_row = kRows;
+    size.ws_col = kColumns;
+    int terminal = -1;
+    int in[2] = {-1, -1};
+    if (openpty(&master_, &terminal, nullptr, nullptr, &size) != 0 ||
+        (input == Input::Pipe && pipe2(in, O_CLOEXEC) != 0)) {
+        return;
+    }
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    errors_ = memfd_create("stderr", MFD_CLOEXEC);
+    const std::vector<std::string> command = Wrapped(wrapper);
+    const std::vector<char*> argv = Argv(command);
+    pid_ = fork();
+    if (pid_ == 0) {
+        setsid();
+        ioctl(terminal, TIOCSCTTY, 0);
+        dup2(input == Input::Pipe ? in[0] : terminal, STDIN_FILENO);
+        dup2(terminal, STDOUT_FILENO);
+        dup2(errors_, STDERR_FILENO);
+        Exec(argv);
+    }
+    close(terminal);
+    if (in[0] >= 0) {
+        close(in[0]);
+    }
+    input_ = in[1];
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+}
+
+OnTerminal::~OnTerminal()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+    if (input_ >= 0) {
+        close(input_);
+    }
+    close(errors_);
+}
+
+bool OnTerminal::Cooked() const
+{
+    termios mode{};
+    return tcgetattr(master_, &mode) == 0 && (mode.c_lflag & ICANON) != 0;
+}
+
+void OnTerminal::Type(const std::string& keys) const
+{
+    const int to = input_ >= 0 ? input_ : master_;
+    for (std::size_t done = 0; done < keys.size();) {
+        const ssize_t n = write(to, keys.data() + done, keys.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return;
+        }
+    }
+}
+
+std::string OnTerminal::Read(std::chrono::steady_clock::time_point deadline) const
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready = {master_, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+        return {};
+    }
+    char buffer[1 << 14];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }

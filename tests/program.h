@@ -57,7 +57,10 @@ std::vector<char*> Argv(const std::vector<std::string>& words);
 // Runs `argv` in place of this process (searching PATH for its first word),
 // or ends it with status 127. For the child of a fork.
 [[noreturn]] void Exec(const std::vector<char*>& argv);
-// The same as one command for the shell.
+// The program's command, run by the command `wrapper` (strace, say), which
+// may be empty.
+std::vector<std::string> Wrapped(const std::vector<std::string>& wrapper);
+// The program's command as one command for the shell.
 std::string ShellCommand();
 // `text` quoted as one word for the shell.
 std::string ShellQuote(const std::string& text);
@@ -88,12 +91,22 @@ struct Session {
     static std::string Dialogue(int n);
 };
 
+// All that a file holds, read from its start whatever its offset.
+std::string WholeFile(int fd);
+
 enum class Output { Pipe, Closed, Full };
+// Where the program's standard input comes from: a pipe, or a terminal (a
+// pseudo-terminal whose keys the test types), as when its output alone is
+// sent to a file from a shell.
+enum class Input { Pipe, Terminal };
 
 // A started program. The destructor kills it if it is still running.
 class Program {
 public:
-    explicit Program(Output output = Output::Pipe, bool ignore_sigpipe = false);
+    // `wrapper` is a command that runs the program, such as strace and its
+    // options, or nothing.
+    explicit Program(Output output = Output::Pipe, bool ignore_sigpipe = false, Input input = Input::Pipe,
+                     const std::vector<std::string>& wrapper = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -122,7 +135,7 @@ private:
               bool until_written, std::chrono::milliseconds timeout);
 
     pid_t pid_ = -1;
-    int in_ = -1;   // the program's standard input, our end
+    int in_ = -1;   // the program's standard input, our end (a pipe, or a terminal's master side)
     int out_ = -1;  // the program's standard output, our end
     int errors_ = -1;  // a file in memory that takes its standard error
     int status_ = -1;
@@ -134,12 +147,42 @@ private:
 // Starts the program, types `input` (then ends its standard input, if asked),
 // and reads until `generations` whole generations have been shown. Given a
 // time `type_at`, it waits for the first prompt and then for that time
-// before it types.
+// before it types. Its output is a pipe; its input is one too, or a
+// terminal.
 Session Play(const std::string& input, int generations, bool close_input = true,
-             std::chrono::system_clock::time_point type_at = {});
+             std::chrono::system_clock::time_point type_at = {}, Input from = Input::Pipe);
 
-// All that a file holds, read from its start whatever its offset.
-std::string WholeFile(int fd);
+// The program with its standard output on a pseudo-terminal of 80 x 24, as
+// in a terminal window, and its standard input on the same terminal or on a
+// pipe; its standard error goes to a file in memory. It is killed when this
+// goes.
+class OnTerminal {
+public:
+    static constexpr int kRows = 24;
+    static constexpr int kColumns = 80;
+
+    explicit OnTerminal(Input input = Input::Terminal, const std::vector<std::string>& wrapper = {});
+    ~OnTerminal();
+    OnTerminal(const OnTerminal&) = delete;
+    OnTerminal& operator=(const OnTerminal&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Whether the terminal reads whole lines, as it does until a program
+    // asks for keys one at a time.
+    bool Cooked() const;
+    // Keys typed at the terminal, or written to the pipe of standard input.
+    void Type(const std::string& keys) const;
+    // What the program wrote next, or nothing once `deadline` has passed or
+    // the terminal has closed.
+    std::string Read(std::chrono::steady_clock::time_point deadline) const;
+    std::string errors() const { return WholeFile(errors_); }
+
+private:
+    int master_ = -1;
+    int input_ = -1;   // our end of the pipe of standard input, if it is one
+    int errors_ = -1;
+    pid_t pid_ = -1;
+};
 
 // The wait status, said in words.
 std::string DescribeStatus(int status);

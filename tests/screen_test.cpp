@@ -11,115 +11,17 @@ extern "C" {
 #include <vterm.h>
 }
 
-#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <optional>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <string>
-#include <sys/ioctl.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int kScreenRows = 24;
-constexpr int kScreenColumns = 80;
-
-// The program with its standard input and output on a pseudo-terminal of
-// 80 x 24, as in a terminal window; its standard error goes to a file in
-// memory. It is killed when this goes.
-class OnTerminal {
-public:
-    OnTerminal()
-    {
-        winsize size{};
-        size.ws_row = kScreenRows;
-        size.ws_col = kScreenColumns;
-        int terminal = -1;
-        if (openpty(&master_, &terminal, nullptr, nullptr, &size) != 0) {
-            return;
-        }
-        errors_ = memfd_create("stderr", MFD_CLOEXEC);
-        const std::vector<std::string> command = ProgramCommand();
-        const std::vector<char*> argv = Argv(command);
-        pid_ = fork();
-        if (pid_ == 0) {
-            setsid();
-            ioctl(terminal, TIOCSCTTY, 0);
-            dup2(terminal, STDIN_FILENO);
-            dup2(terminal, STDOUT_FILENO);
-            dup2(errors_, STDERR_FILENO);
-            close(master_);
-            close(terminal);
-            Exec(argv);
-        }
-        close(terminal);
-        fcntl(master_, F_SETFL, O_NONBLOCK);
-    }
-    ~OnTerminal()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(master_);
-        close(errors_);
-    }
-    OnTerminal(const OnTerminal&) = delete;
-    OnTerminal& operator=(const OnTerminal&) = delete;
-
-    bool started() const { return pid_ > 0; }
-
-    // Whether the terminal reads whole lines, as it does until a program
-    // asks for keys one at a time.
-    bool Cooked() const
-    {
-        termios mode{};
-        return tcgetattr(master_, &mode) == 0 && (mode.c_lflag & ICANON) != 0;
-    }
-
-    // Keys typed at the terminal.
-    void Type(const std::string& keys) const
-    {
-        for (std::size_t done = 0; done < keys.size();) {
-            const ssize_t n = write(master_, keys.data() + done, keys.size() - done);
-            if (n > 0) {
-                done += static_cast<std::size_t>(n);
-            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                return;
-            }
-        }
-    }
-
-    // What the program wrote next, or nothing once `deadline` has passed or
-    // the terminal has closed.
-    std::string Read(std::chrono::steady_clock::time_point deadline) const
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd ready = {master_, POLLIN, 0};
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-            return {};
-        }
-        char buffer[1 << 14];
-        const ssize_t n = read(master_, buffer, sizeof buffer);
-        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
-    }
-
-    std::string errors() const { return WholeFile(errors_); }
-
-private:
-    int master_ = -1;
-    int errors_ = -1;
-    pid_t pid_ = -1;
-};
+constexpr int kScreenRows = OnTerminal::kRows;
+constexpr int kScreenColumns = OnTerminal::kColumns;
 
 // libvterm's screen, mirrored as text as it changes. It also keeps count
 // of the cells that break the one shape the screen may have once the game
@@ -207,16 +109,24 @@ private:
     int misplaced_ = 0;
 };
 
+// The last key of those typed during a game: the game itself never writes
+// it, so its echo shows that all the keys have reached the screen.
+constexpr char kLastKey = 'Q';
+
 struct ScreenCase {
     const char* name;
     std::string keys;  // typed at the prompt, Enter included
     Board start;       // generation 0, or empty for the random fill
     bool random = false;
+    Input input = Input::Terminal;  // where the keys at the prompt come from
+    std::string during = {};        // keys typed while the game runs, the last one kLastKey
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class EveryByte : public testing::TestWithParam<ScreenCase> {};
+
+const std::string kBeginUpdate = "\x1b[?2026h";
 
 // The end of each generation's update on the screen. The terminal path
 // brackets every board in a synchronized update. A Windows console has its
@@ -230,17 +140,30 @@ const std::string& EndOfUpdate()
     return end;
 }
 
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Where a game stands with the keys typed into it: a terminal echoes them
+// wherever its cursor is, so the screen is in disorder from the first of
+// them until a whole generation has been drawn after the last.
+enum class Keys { None, Typing, Echoed, Redrawing };
+
+// A terminal that honours synchronized updates paints only outside them, so
+// there every byte must leave exactly the generation that the last update
+// ended on; one that does not may paint at any byte, so there every byte
+// must leave a whole board.
 TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
 {
     const ScreenCase& c = GetParam();
-    OnTerminal program;
+    OnTerminal program(c.input);
     ASSERT_TRUE(program.started());
     Emulator screen;
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + seconds(60);
 
     // The greeting and the prompt, as the terminal shows them.
-    std::string stream;
     while (!screen.Contains("ktora chcesz \"ozywic\":")) {
         const std::string bytes = program.Read(deadline);
         ASSERT_FALSE(bytes.empty()) << "no prompt on the screen:\n" << screen.text();
@@ -251,40 +174,88 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
     ASSERT_TRUE(screen.Contains("Witaj w programie GAME OF LIFE!")) << screen.text();
     // Wine's console reads keys one by one, once it has taken the terminal
     // out of line mode; keys typed before then would be lost to it.
-    while (WindowsBuild() && program.Cooked() && steady_clock::now() < deadline) {
+    while (WindowsBuild() && c.input == Input::Terminal && program.Cooked() && steady_clock::now() < deadline) {
         std::this_thread::sleep_for(milliseconds(10));
     }
     program.Type(c.keys);
 
+    // Synchronized updates are the terminal path's; Wine's console draws
+    // without them, and echoes no keys, since the game reads none.
+    const bool synchronized = !WindowsBuild();
+    Keys keys = c.during.empty() || WindowsBuild() ? Keys::None : Keys::Typing;
+    std::size_t typed = 0;  // of the keys in `c.during`
+
     const int wanted = WindowsBuild() ? 20 : 200;  // ends of updates to look at
-    // The board that the next update must end on, where it is known.
+    // The board that the next update must end on, where it is known, and the
+    // one that the last update ended on.
     std::optional<Board> next;
     if (!c.random) {
         next = c.start;
     }
-    bool begun = false;  // the first board has been drawn whole
+    std::optional<Board> last;
+    std::string tail;       // the last bytes written, enough to hold an escape
+    bool begun = false;     // the first board has been drawn whole
+    bool updating = false;  // inside a synchronized update
+    bool any_update = false;
     int updates = 0;
     std::size_t bytes_seen = 0;
     while (updates < wanted) {
         const std::string bytes = program.Read(deadline);
         ASSERT_FALSE(bytes.empty()) << "the program stopped drawing after " << updates << " updates:\n"
                                     << screen.text();
+        // The keys during the game, one at each read, so that their echoes
+        // land at many places in the stream.
+        if (begun && typed < c.during.size()) {
+            program.Type(c.during.substr(typed++, 1));
+        }
         for (const char byte : bytes) {
             screen.Feed(byte);
-            stream += byte;
+            tail = (tail + byte).substr(tail.size() >= 15 ? 1 : 0);
             ++bytes_seen;
+            const std::string where = "after byte " + std::to_string(bytes_seen) + " of the game, ";
+            if (keys == Keys::Typing && byte == kLastKey && typed == c.during.size()) {
+                keys = Keys::Echoed;
+            }
+            const bool ends = EndsWith(tail, EndOfUpdate());
+            if (synchronized && EndsWith(tail, kBeginUpdate)) {
+                ASSERT_FALSE(updating) << where << "an update begins inside another";
+                updating = true;
+                any_update = true;
+                if (keys == Keys::Echoed) {
+                    keys = Keys::Redrawing;
+                }
+            }
+            if (synchronized && ends) {
+                ASSERT_TRUE(updating) << where << "an update ends that never began";
+                updating = false;
+            }
             begun = begun || screen.ShowsABoard();
-            if (begun) {
-                ASSERT_TRUE(screen.ShowsABoard()) << "after byte " << bytes_seen << " of the game, the screen is:\n"
-                                                  << screen.text();
+            if (synchronized && begun) {
+                ASSERT_TRUE(any_update) << where << "a board was drawn outside a synchronized update:\n"
+                                        << screen.text();
             }
-            if (stream.size() < EndOfUpdate().size() ||
-                stream.compare(stream.size() - EndOfUpdate().size(), EndOfUpdate().size(), EndOfUpdate()) != 0) {
-                continue;
+            const bool settled = keys == Keys::None;
+            if (begun && settled) {
+                ASSERT_TRUE(screen.ShowsABoard()) << where << "the screen is:\n" << screen.text();
+                if (synchronized && !updating && !ends && last) {
+                    ASSERT_EQ(screen.board(), *last) << where << "outside an update the screen is:\n"
+                                                     << screen.text();
+                }
             }
-            stream.clear();
-            if (!begun) {
+            if (!ends || !begun) {
                 continue;  // on Windows, the cursor shown again at the prompt
+            }
+            if (keys == Keys::Redrawing) {
+                // The first whole generation since the last key's echo.
+                keys = Keys::None;
+                ASSERT_TRUE(screen.ShowsABoard()) << "the keys typed during the game left on the screen:\n"
+                                                  << screen.text();
+                next.reset();
+                if (!c.random) {
+                    ASSERT_TRUE(screen.board() == c.start || screen.board() == Step(c.start)) << screen.text();
+                }
+            } else if (!settled) {
+                continue;
             }
             const Board shown = screen.board();
             if (WindowsBuild()) {
@@ -300,18 +271,30 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
                 }
                 next = Step(shown);
             }
+            last = shown;
             if (++updates == wanted) {
                 break;
             }
         }
     }
+    EXPECT_EQ(typed, c.during.size()) << "the game was over before all the keys were typed";
     EXPECT_EQ(program.errors(), "");
 }
 
+const Board kBlinker = Board::With({{34, 10}, {35, 10}, {36, 10}});
+
 INSTANTIATE_TEST_SUITE_P(Games, EveryByte, testing::Values(
     // A terminal's Enter key sends a carriage return.
-    ScreenCase{"Blinker", "34 10 35 10 36 10 0\r", Board::With({{34, 10}, {35, 10}, {36, 10}})},
-    ScreenCase{"RandomFill", "-1\r", Board{}, true}),
+    ScreenCase{"Blinker", "34 10 35 10 36 10 0\r", kBlinker},
+    ScreenCase{"RandomFill", "-1\r", Board{}, true},
+    // echo 34 10 ... | gra-w-zycie, typed at a terminal.
+    ScreenCase{"AnswersFromAPipe", "34 10 35 10 36 10 0\n", kBlinker, false, Input::Pipe},
+    // What people press to stop a program that has no way to stop: letters,
+    // Enter, Escape, Backspace, Tab, an arrow key.
+    ScreenCase{"KeysPressedDuringTheGame", "34 10 35 10 36 10 0\r", kBlinker, false, Input::Terminal,
+               std::string("q\rkoniec\r\x1b" "ab\x7f\t\x1b[Bxyz\r\r\r") + kLastKey},
+    ScreenCase{"KeysPressedDuringARandomGame", "-1\r", Board{}, true, Input::Terminal,
+               std::string("stop\r\rquit\rexit\r\x1b\x1b") + kLastKey}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

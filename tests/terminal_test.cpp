@@ -68,6 +68,8 @@ public:
         Tmux({"send-keys", "-l", "--", keys});
         Tmux({"send-keys", "Enter"});
     }
+    // Keys by tmux's names: Enter, Escape, BSpace, Up, a, ...
+    void Press(const std::string& key) const { Tmux({"send-keys", key}); }
     // The screen as lines of text, trailing blanks dropped.
     std::vector<std::string> Lines() const
     {
@@ -162,6 +164,7 @@ struct TerminalCase {
     const char* name;
     std::string keys;
     std::vector<Board> phases;  // the generations of the game, or empty for any
+    std::vector<std::string> during = {};  // keys pressed once the game runs, by tmux's names
 };
 
 void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
@@ -211,6 +214,15 @@ TEST_P(Terminal, ShowsTheDialogueThenAWholeBoardAtEveryLook)
 
     const std::vector<std::string> start = wait([](const std::vector<std::string>& s) { return Shown(s).has_value(); });
     ASSERT_TRUE(Shown(start)) << "no board after the dialogue:\n" << Show(start);
+    // The terminal echoes keys pressed during the game where its cursor is,
+    // inside the board or below it; the next generations must draw them away.
+    for (const std::string& key : c.during) {
+        terminal.Press(key);
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    if (!c.during.empty()) {
+        std::this_thread::sleep_for(milliseconds(200));
+    }
     for (int look = 0; look < 100; ++look) {
         const std::vector<std::string> screen = terminal.Lines();
         const std::optional<Board> board = Shown(screen);
@@ -226,7 +238,10 @@ INSTANTIATE_TEST_SUITE_P(Games, Terminal, testing::Values(
     // A blinker turns between its two phases.
     TerminalCase{"Blinker", "34 2 35 2 36 2 0",
                  {Board::With({{34, 2}, {35, 2}, {36, 2}}), Board::With({{35, 1}, {35, 2}, {35, 3}})}},
-    TerminalCase{"RandomFill", "-1", {}}),
+    TerminalCase{"RandomFill", "-1", {}},
+    TerminalCase{"KeysPressedDuringTheGame", "-1", {},
+                 {"q", "Enter", "k", "o", "n", "i", "e", "c", "Enter", "Escape", "Up", "a", "b", "BSpace", "Tab",
+                  "x", "Enter", "Enter", "s", "t", "o", "p"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
