@@ -72,6 +72,20 @@ TEST(OutputGone, ReaderClosingThePipeStopsItByDefault)
     }
 }
 
+// gra-w-zycie > plik, typed at a terminal: the answers come from the
+// terminal, and the file gets what any pipe or file gets.
+TEST(OutputToAFile, GetsThePipesBytesWhenTheAnswersComeFromATerminal)
+{
+    const Board blinker = Board::With({{34, 10}, {35, 10}, {36, 10}});
+    // A terminal's Enter key sends a carriage return.
+    const Session run = Play("34 10 35 10 36 10 0\r", 3, false, {}, Input::Terminal);
+    ASSERT_TRUE(run.ok()) << run.error;
+    EXPECT_EQ(run.before, Session::Dialogue(4));
+    EXPECT_EQ(run.generations[0], blinker);
+    EXPECT_EQ(run.generations[1], Step(blinker));
+    EXPECT_EQ(run.generations[2], blinker);
+}
+
 // Nothing else ends it: not the end of its input, not a long run.
 TEST(Endless, KeepsShowingGenerationsAfterItsInputHasEnded)
 {

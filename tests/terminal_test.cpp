@@ -68,6 +68,12 @@ public:
         Tmux({"send-keys", "-l", "--", keys});
         Tmux({"send-keys", "Enter"});
     }
+    // What tmux keeps of lines that have scrolled off the top of the window.
+    std::string History() const { return Tmux({"capture-pane", "-p", "-S", "-", "-E", "-1"}).value_or("?"); }
+    int HistorySize() const
+    {
+        return std::stoi(Tmux({"display-message", "-p", "#{history_size}"}).value_or("-1"));
+    }
     // Keys by tmux's names: Enter, Escape, BSpace, Up, a, ...
     void Press(const std::string& key) const { Tmux({"send-keys", key}); }
     // The screen as lines of text, trailing blanks dropped.
@@ -232,6 +238,39 @@ TEST_P(Terminal, ShowsTheDialogueThenAWholeBoardAtEveryLook)
                 << "look " << look << " is not one generation drawn over the other:\n" << Show(screen);
         }
     }
+}
+
+// A dialogue longer than the window scrolls its first lines into the
+// terminal's scroll-back; the clear after it takes them away too, so that
+// scrolling back during the game finds nothing of it.
+TEST(TerminalScrollBack, KeepsNothingOfTheDialogue)
+{
+    ASSERT_TRUE(Tmux({"-V"})) << "tmux is not installed";
+    Screen terminal;
+    ASSERT_TRUE(terminal.started());
+    using namespace std::chrono;
+    const auto wait = [&](const auto& ready) {
+        for (const auto deadline = steady_clock::now() + seconds(30); steady_clock::now() < deadline;) {
+            if (ready()) {
+                return true;
+            }
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+        return false;
+    };
+    ASSERT_TRUE(wait([&] { return !terminal.Lines().empty() && terminal.Lines().size() >= 4; }));
+    if (WindowsBuild()) {
+        wait([&] { return !terminal.Cooked(); });
+    }
+    // 40 answers on lines of their own, in a window 30 lines high.
+    for (int row = 1; row <= 20; ++row) {
+        terminal.Type("1 " + std::to_string(row));
+        terminal.Type("2 " + std::to_string(row));
+    }
+    ASSERT_TRUE(wait([&] { return terminal.HistorySize() > 0; })) << "the dialogue did not scroll";
+    terminal.Type("0");
+    ASSERT_TRUE(wait([&] { return Shown(terminal.Lines()).has_value(); })) << Show(terminal.Lines());
+    EXPECT_EQ(terminal.HistorySize(), 0) << "the scroll-back holds:\n" << terminal.History();
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, Terminal, testing::Values(
