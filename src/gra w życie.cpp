@@ -326,8 +326,12 @@ int main()
     // Off C's stdio, the output stream passes each `wypisz` to the system in
     // a single write. Through stdio, which is line-buffered on a terminal, a
     // generation would go out in several pieces, and a terminal that paints
-    // between two of them shows rows of two generations.
+    // between two of them shows rows of two generations. Windows keeps
+    // stdio: a console gets its boards through its own API, and the text
+    // mode of a pipe there cuts writes into pieces of its own anyway.
+#ifndef _WIN32
     std::ios::sync_with_stdio(false);
+#endif
 
     wypisz("Witaj w programie GAME OF LIFE!\n"
            "Plansza sklada sie z 70x20 komorek.\n"

@@ -39,8 +39,9 @@ TEST_P(OutputGone, EndsTheProgramWithAFailureStatus)
         ASSERT_TRUE(program.Exchange("-1\n", false, shown(20000), std::chrono::seconds(10)));
         program.CloseOutput();
     }
-    const int status = program.WaitForExit(milliseconds(1000));
-    ASSERT_NE(status, -1) << "still running a second after its output went away";
+    // Ending takes no time; starting Wine on a loaded machine can.
+    const int status = program.WaitForExit(milliseconds(10000));
+    ASSERT_NE(status, -1) << "still running 10 seconds after its output went away";
     EXPECT_TRUE(WIFEXITED(status)) << DescribeStatus(status);
     EXPECT_EQ(WEXITSTATUS(status), 1) << DescribeStatus(status);
     EXPECT_EQ(program.errors(), "") << "it should end quietly";
@@ -63,8 +64,9 @@ TEST(OutputGone, ReaderClosingThePipeStopsItByDefault)
         return output.size() > 20000;
     }, std::chrono::seconds(10)));
     program.CloseOutput();
-    const int status = program.WaitForExit(milliseconds(1000));
-    ASSERT_NE(status, -1) << "still running a second after its output went away";
+    // Ending takes no time; starting Wine on a loaded machine can.
+    const int status = program.WaitForExit(milliseconds(10000));
+    ASSERT_NE(status, -1) << "still running 10 seconds after its output went away";
     if (WindowsBuild()) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
     } else {

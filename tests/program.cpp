@@ -432,6 +432,12 @@ void Program::CloseOutput()
     }
 }
 
+bool Program::Cooked() const
+{
+    termios mode{};
+    return in_ >= 0 && tcgetattr(in_, &mode) == 0 && (mode.c_lflag & ICANON) != 0;
+}
+
 bool Program::running()
 {
     if (status_ != -1) {
@@ -467,9 +473,14 @@ Session Play(const std::string& input, int generations, bool close_input,
     std::time_t typed = 0;
     for (int attempt = 1;; ++attempt) {
         program.emplace(Output::Pipe, false, from);
-        if (type_at != std::chrono::system_clock::time_point{}) {
+        if (type_at != std::chrono::system_clock::time_point{} || from == Input::Terminal) {
             program->Exchange("", false, prompted, std::chrono::seconds(30));
             std::this_thread::sleep_until(type_at);
+        }
+        // Wine's console takes keys from a terminal once it has the terminal
+        // out of line mode; keys typed before then would be lost to it.
+        for (int wait = 0; WindowsBuild() && from == Input::Terminal && program->Cooked() && wait < 3000; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         typed = std::time(nullptr);
         program->Exchange(input, close_input, enough, std::chrono::seconds(30));

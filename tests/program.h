@@ -124,6 +124,9 @@ public:
     // The wait status once the program has ended, or -1 if it had not by then.
     int WaitForExit(std::chrono::milliseconds timeout);
     bool running();
+    // Whether a terminal on standard input reads whole lines, as it does
+    // until a program asks for keys one at a time.
+    bool Cooked() const;
     const std::string& output() const { return output_; }
     bool bare_line_feed() const { return bare_line_feed_; }
     // What the program wrote to its standard error so far.

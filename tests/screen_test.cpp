@@ -199,7 +199,7 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
     bool any_update = false;
     int updates = 0;
     std::size_t bytes_seen = 0;
-    while (updates < wanted) {
+    while (updates < wanted || typed < c.during.size()) {
         const std::string bytes = program.Read(deadline);
         ASSERT_FALSE(bytes.empty()) << "the program stopped drawing after " << updates << " updates:\n"
                                     << screen.text();
@@ -272,12 +272,11 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
                 next = Step(shown);
             }
             last = shown;
-            if (++updates == wanted) {
+            if (++updates >= wanted && typed == c.during.size()) {
                 break;
             }
         }
     }
-    EXPECT_EQ(typed, c.during.size()) << "the game was over before all the keys were typed";
     EXPECT_EQ(program.errors(), "");
 }
 
