@@ -23,14 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string ProgramPath()
-{
-    if (const char* path = std::getenv("GRA_W_ZYCIE")) {
-        return path;
-    }
-    return GRA_W_ZYCIE_PATH;
-}
-
 // The command that runs a Windows build here, such as "wine", or null.
 const char* Wine()
 {
@@ -166,6 +158,14 @@ std::string ShellQuote(const std::string& text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return quoted + "'";
+}
+
+std::string ProgramPath()
+{
+    if (const char* path = std::getenv("GRA_W_ZYCIE")) {
+        return path;
+    }
+    return GRA_W_ZYCIE_PATH;
 }
 
 std::vector<std::string> ProgramCommand()
@@ -552,7 +552,7 @@ std::string DescribeStatus(int status)
     return text.str();
 }
 
-OnTerminal::OnTerminal(Input input, const std::vector<std::string>& wrapper)
+OnTerminal::OnTerminal(Input input, const std::vector<std::string>& command)
 {
     winsize size{};
     size.ws_row = kRows;
@@ -566,7 +566,6 @@ OnTerminal::OnTerminal(Input input, const std::vector<std::string>& wrapper)
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(terminal, F_SETFD, FD_CLOEXEC);
     errors_ = memfd_create("stderr", MFD_CLOEXEC);
-    const std::vector<std::string> command = Wrapped(wrapper);
     const std::vector<char*> argv = Argv(command);
     pid_ = fork();
     if (pid_ == 0) {

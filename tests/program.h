@@ -48,6 +48,8 @@ Board Step(const Board& board);
 // (GRA_W_ZYCIE_WINE names the command, GRA_W_ZYCIE the .exe).
 bool WindowsBuild();
 
+// The program under test: the built one, or the one GRA_W_ZYCIE names.
+std::string ProgramPath();
 // The program under test as the words of a command: its path, or the
 // command that runs a Windows build and then its path.
 std::vector<std::string> ProgramCommand();
@@ -158,13 +160,13 @@ Session Play(const std::string& input, int generations, bool close_input = true,
 // The program with its standard output on a pseudo-terminal of 80 x 24, as
 // in a terminal window, and its standard input on the same terminal or on a
 // pipe; its standard error goes to a file in memory. It is killed when this
-// goes.
+// goes. `command` runs it: the program's own, or one that runs it in turn.
 class OnTerminal {
 public:
     static constexpr int kRows = 24;
     static constexpr int kColumns = 80;
 
-    explicit OnTerminal(Input input = Input::Terminal, const std::vector<std::string>& wrapper = {});
+    explicit OnTerminal(Input input = Input::Terminal, const std::vector<std::string>& command = ProgramCommand());
     ~OnTerminal();
     OnTerminal(const OnTerminal&) = delete;
     OnTerminal& operator=(const OnTerminal&) = delete;

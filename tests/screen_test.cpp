@@ -13,9 +13,13 @@ extern "C" {
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -295,5 +299,92 @@ INSTANTIATE_TEST_SUITE_P(Games, EveryByte, testing::Values(
     ScreenCase{"KeysPressedDuringARandomGame", "-1\r", Board{}, true, Input::Terminal,
                std::string("stop\r\rquit\rexit\r\x1b\x1b") + kLastKey}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file here as a Windows program under Wine names it.
+std::string WinePath(std::string path)
+{
+    for (char& c : path) {
+        c = c == '/' ? '\\' : c;
+    }
+    return "Z:" + path;
+}
+
+// How many lines of the file at `path` are `line`.
+int Lines(const std::string& path, const std::string& line)
+{
+    std::ifstream file(path);
+    int n = 0;
+    for (std::string text; std::getline(file, text);) {
+        n += text == line ? 1 : 0;
+    }
+    return n;
+}
+
+// A Windows console may take less of a write than it was given. The game
+// must then write the rest before it shows the board, and it must draw on
+// the same two screen buffers for the whole game. A shim loaded into the
+// game halves every write to the console and logs each buffer made.
+TEST(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnce)
+{
+    if (!WindowsBuild()) {
+        GTEST_SKIP() << "the console API is the Windows build's";
+    }
+    const std::string folder = ProgramPath().substr(0, ProgramPath().rfind('/') + 1);
+    const std::string launcher = folder + "with-console-shim.exe";
+    const std::string shim = folder + "console-shim.dll";
+    ASSERT_EQ(access(launcher.c_str(), R_OK), 0) << launcher << " is missing: it is built with the Windows build";
+    ASSERT_EQ(access(shim.c_str(), R_OK), 0) << shim << " is missing: it is built with the Windows build";
+    const std::string log = testing::TempDir() + "gra-w-zycie-shim-" + std::to_string(getpid()) + ".log";
+    std::remove(log.c_str());
+    setenv("GRA_W_ZYCIE_SHIM_LOG", WinePath(log).c_str(), 1);
+    std::vector<std::string> command = ProgramCommand();
+    command.back() = launcher;
+    command.push_back(WinePath(shim));
+    command.push_back(WinePath(ProgramPath()));
+    OnTerminal program(Input::Terminal, command);
+    ASSERT_TRUE(program.started());
+    Emulator screen;
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + seconds(60);
+
+    while (!screen.Contains("ktora chcesz \"ozywic\":") || Lines(log, "loaded") == 0) {
+        const std::string bytes = program.Read(std::min(deadline, steady_clock::now() + milliseconds(50)));
+        for (const char byte : bytes) {
+            screen.Feed(byte);
+        }
+        ASSERT_LT(steady_clock::now(), deadline) << "no prompt, or no shim in the game:\n"
+                                                 << screen.text() << program.errors();
+    }
+    while (program.Cooked() && steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    program.Type("34 10 35 10 36 10 0\r");
+
+    bool begun = false;
+    int redraws = 0;
+    std::string tail;
+    for (int updates = 0; updates < 50;) {
+        const std::string bytes = program.Read(deadline);
+        ASSERT_FALSE(bytes.empty()) << "the game stopped drawing after " << updates << " updates:\n"
+                                    << screen.text() << program.errors();
+        for (const char byte : bytes) {
+            screen.Feed(byte);
+            tail = (tail + byte).substr(tail.size() >= 15 ? 1 : 0);
+            begun = begun || screen.ShowsABoard();
+            if (!begun) {
+                redraws += EndsWith(tail, EndOfUpdate()) ? 1 : 0;
+                ASSERT_LT(redraws, 1000) << "no whole board in 1000 redraws:\n" << screen.text();
+                continue;
+            }
+            ASSERT_TRUE(screen.ShowsABoard()) << "after " << updates << " updates, the screen is:\n" << screen.text();
+            if (EndsWith(tail, EndOfUpdate())) {
+                ASSERT_TRUE(screen.board() == kBlinker || screen.board() == Step(kBlinker)) << screen.text();
+                ++updates;
+            }
+        }
+    }
+    EXPECT_EQ(Lines(log, "CreateConsoleScreenBuffer"), 2) << "screen buffers made in the game";
+    std::remove(log.c_str());
+}
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST(OneWritePerGeneration, ToATerminal)
     const TemporaryFile log;
     std::string output;
     {
-        OnTerminal program(Input::Terminal, Strace(log.path()));
+        OnTerminal program(Input::Terminal, Wrapped(Strace(log.path())));
         ASSERT_TRUE(program.started());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (output.find("ozywic\": ") == std::string::npos) {

@@ -1,0 +1,109 @@
+// A DLL for the tests of the Windows build: loaded into a running game by
+// with-console-shim.exe, it puts itself between the game and two calls of
+// the console API, through the game's own import table.
+//
+// - WriteConsoleA writes only half of what it is given (but for a single
+//   character), as a console may, so a game that takes one call for a
+//   whole board shows half boards.
+// - Every CreateConsoleScreenBuffer is logged, so a test can see how many
+//   buffers a long game made.
+//
+// The log is the file named by GRA_W_ZYCIE_SHIM_LOG; "loaded" is its first
+// line, once both calls are in place.
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+using WriteConsoleAFunction = BOOL(WINAPI*)(HANDLE, const VOID*, DWORD, LPDWORD, LPVOID);
+using CreateConsoleScreenBufferFunction = HANDLE(WINAPI*)(DWORD, DWORD, const SECURITY_ATTRIBUTES*, DWORD, LPVOID);
+
+WriteConsoleAFunction real_write = nullptr;
+CreateConsoleScreenBufferFunction real_create = nullptr;
+
+void Log(const char* line)
+{
+    char path[MAX_PATH];
+    const DWORD size = GetEnvironmentVariableA("GRA_W_ZYCIE_SHIM_LOG", path, sizeof path);
+    if (size == 0 || size >= sizeof path) {
+        return;
+    }
+    const HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+    WriteFile(file, "\n", 1, &written, nullptr);
+    CloseHandle(file);
+}
+
+BOOL WINAPI HalfWriteConsoleA(HANDLE console, const VOID* text, DWORD length, LPDWORD written, LPVOID reserved)
+{
+    return real_write(console, text, length > 1 ? length / 2 : length, written, reserved);
+}
+
+HANDLE WINAPI LoggedCreateConsoleScreenBuffer(DWORD access, DWORD share, const SECURITY_ATTRIBUTES* security,
+                                              DWORD flags, LPVOID data)
+{
+    Log("CreateConsoleScreenBuffer");
+    return real_create(access, share, security, flags, data);
+}
+
+// Points the game's imports of `name` from kernel32 at `function`.
+bool Replace(HMODULE game, const char* name, void* function)
+{
+    auto* base = reinterpret_cast<BYTE*>(game);
+    const auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    bool replaced = false;
+    for (auto* dll = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); dll->Name != 0;
+         ++dll) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + dll->Name), "kernel32.dll") != 0) {
+            continue;
+        }
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
+                continue;
+            }
+            const auto* import = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(import->Name), name) != 0) {
+                continue;
+            }
+            DWORD was = 0;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &was);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(function);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, was, &was);
+            replaced = true;
+        }
+    }
+    return replaced;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
+{
+    if (reason != DLL_PROCESS_ATTACH) {
+        return TRUE;
+    }
+    const HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+    real_write = reinterpret_cast<WriteConsoleAFunction>(
+        reinterpret_cast<void*>(GetProcAddress(kernel32, "WriteConsoleA")));
+    real_create = reinterpret_cast<CreateConsoleScreenBufferFunction>(
+        reinterpret_cast<void*>(GetProcAddress(kernel32, "CreateConsoleScreenBuffer")));
+    const HMODULE game = GetModuleHandleA(nullptr);
+    if (real_write == nullptr || real_create == nullptr ||
+        !Replace(game, "WriteConsoleA", reinterpret_cast<void*>(&HalfWriteConsoleA)) ||
+        !Replace(game, "CreateConsoleScreenBuffer", reinterpret_cast<void*>(&LoggedCreateConsoleScreenBuffer))) {
+        Log("the game imports no WriteConsoleA or CreateConsoleScreenBuffer");
+        return TRUE;
+    }
+    Log("loaded");
+    return TRUE;
+}

@@ -1,0 +1,84 @@
+// For the tests of the Windows build: runs the game in this console, waits
+// until it asks for the first column, loads console-shim.dll into it, and
+// then waits for it to end and ends with its exit code.
+//
+//   with-console-shim.exe SHIM.dll GAME.exe
+//
+// The game is in a job that ends it when this program ends.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Whether this console's screen shows `text` anywhere.
+bool Shows(const char* text)
+{
+    const HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(screen, &info) == 0) {
+        return false;
+    }
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    std::string chars(cells, ' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterA(screen, &chars[0], cells, COORD{0, 0}, &read);
+    return chars.find(text) != std::string::npos;
+}
+
+int Fail(const char* what)
+{
+    std::fprintf(stderr, "with-console-shim: %s (error %lu)\n", what, GetLastError());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: with-console-shim SHIM.dll GAME.exe\n");
+        return 2;
+    }
+    const HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job == nullptr || SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) == 0) {
+        return Fail("no job for the game");
+    }
+    std::string command = std::string("\"") + argv[2] + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION game{};
+    if (CreateProcessA(argv[2], &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &game) == 0) {
+        return Fail("the game does not start");
+    }
+    AssignProcessToJobObject(job, game.hProcess);
+
+    // Asking for a column, the game has started and waits for keys.
+    for (int wait = 0; !Shows("Podaj kolumne"); ++wait) {
+        if (wait == 3000 || WaitForSingleObject(game.hProcess, 10) != WAIT_TIMEOUT) {
+            return Fail("the game does not ask for a column");
+        }
+    }
+    const std::size_t size = std::strlen(argv[1]) + 1;
+    void* path = VirtualAllocEx(game.hProcess, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    const auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA")));
+    if (path == nullptr || WriteProcessMemory(game.hProcess, path, argv[1], size, nullptr) == 0 || load == nullptr) {
+        return Fail("no room for the shim's name in the game");
+    }
+    const HANDLE thread = CreateRemoteThread(game.hProcess, nullptr, 0, load, path, 0, nullptr);
+    DWORD loaded = 0;
+    if (thread == nullptr || WaitForSingleObject(thread, 30000) != WAIT_OBJECT_0 ||
+        GetExitCodeThread(thread, &loaded) == 0 || loaded == 0) {
+        return Fail("the shim does not load into the game");
+    }
+
+    WaitForSingleObject(game.hProcess, INFINITE);
+    DWORD status = 2;
+    GetExitCodeProcess(game.hProcess, &status);
+    return static_cast<int>(status);
+}
