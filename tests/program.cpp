@@ -552,11 +552,11 @@ std::string DescribeStatus(int status)
     return text.str();
 }
 
-OnTerminal::OnTerminal(Input input, const std::vector<std::string>& command)
+OnTerminal::OnTerminal(Input input, const std::vector<std::string>& command, int columns)
 {
     winsize size{};
     size.ws_row = kRows;
-    size.ws_col = kColumns;
+    size.ws_col = static_cast<unsigned short>(columns);
     int terminal = -1;
     int in[2] = {-1, -1};
     if (openpty(&master_, &terminal, nullptr, nullptr, &size) != 0 ||

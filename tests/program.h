@@ -166,7 +166,8 @@ public:
     static constexpr int kRows = 24;
     static constexpr int kColumns = 80;
 
-    explicit OnTerminal(Input input = Input::Terminal, const std::vector<std::string>& command = ProgramCommand());
+    explicit OnTerminal(Input input = Input::Terminal, const std::vector<std::string>& command = ProgramCommand(),
+                        int columns = kColumns);
     ~OnTerminal();
     OnTerminal(const OnTerminal&) = delete;
     OnTerminal& operator=(const OnTerminal&) = delete;

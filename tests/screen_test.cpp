@@ -25,7 +25,6 @@ extern "C" {
 namespace {
 
 constexpr int kScreenRows = OnTerminal::kRows;
-constexpr int kScreenColumns = OnTerminal::kColumns;
 
 // libvterm's screen, mirrored as text as it changes. It also keeps count
 // of the cells that break the one shape the screen may have once the game
@@ -33,9 +32,9 @@ constexpr int kScreenColumns = OnTerminal::kColumns;
 // shape can be checked after every byte without looking at every cell.
 class Emulator {
 public:
-    Emulator()
-        : vt_(vterm_new(kScreenRows, kScreenColumns)),
-          rows_(kScreenRows, std::string(kScreenColumns, ' '))
+    explicit Emulator(int columns = OnTerminal::kColumns)
+        : vt_(vterm_new(kScreenRows, columns)),
+          rows_(kScreenRows, std::string(static_cast<std::size_t>(columns), ' '))
     {
         vterm_set_utf8(vt_, 1);
         VTermScreen* screen = vterm_obtain_screen(vt_);
@@ -45,7 +44,7 @@ public:
         vterm_screen_set_callbacks(screen, &callbacks, this);
         vterm_screen_reset(screen, 1);
         for (int row = 0; row < kScreenRows; ++row) {
-            for (int column = 0; column < kScreenColumns; ++column) {
+            for (int column = 0; column < columns; ++column) {
                 misplaced_ += Misplaced(row, column, ' ') ? 1 : 0;
             }
         }
@@ -124,6 +123,7 @@ struct ScreenCase {
     bool random = false;
     Input input = Input::Terminal;  // where the keys at the prompt come from
     std::string during = {};        // keys typed while the game runs, the last one kLastKey
+    int columns = OnTerminal::kColumns;  // the width of the terminal
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
@@ -161,9 +161,9 @@ enum class Keys { None, Typing, Echoed, Redrawing };
 TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
 {
     const ScreenCase& c = GetParam();
-    OnTerminal program(c.input);
+    OnTerminal program(c.input, ProgramCommand(), c.columns);
     ASSERT_TRUE(program.started());
-    Emulator screen;
+    Emulator screen(c.columns);
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + seconds(60);
 
@@ -186,6 +186,11 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
     // Synchronized updates are the terminal path's; Wine's console draws
     // without them, and echoes no keys, since the game reads none.
     const bool synchronized = !WindowsBuild();
+    // On a terminal just as wide as the board, each row's last digit is
+    // erased for an instant before the row is drawn again (see the game's
+    // source): there, only a terminal that honours synchronized updates is
+    // sure to show whole boards.
+    const bool whole_inside_updates = !synchronized || c.columns > kColumns;
     Keys keys = c.during.empty() || WindowsBuild() ? Keys::None : Keys::Typing;
     std::size_t typed = 0;  // of the keys in `c.during`
 
@@ -201,6 +206,7 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
     bool begun = false;     // the first board has been drawn whole
     bool updating = false;  // inside a synchronized update
     bool any_update = false;
+    int unfinished = 0;  // updates that ended before any whole board
     int updates = 0;
     std::size_t bytes_seen = 0;
     while (updates < wanted || typed < c.during.size()) {
@@ -239,12 +245,16 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
                                         << screen.text();
             }
             const bool settled = keys == Keys::None;
-            if (begun && settled) {
+            if (begun && settled && (whole_inside_updates || !updating)) {
                 ASSERT_TRUE(screen.ShowsABoard()) << where << "the screen is:\n" << screen.text();
                 if (synchronized && !updating && !ends && last) {
                     ASSERT_EQ(screen.board(), *last) << where << "outside an update the screen is:\n"
                                                      << screen.text();
                 }
+            }
+            if (synchronized && ends && !begun) {
+                ++unfinished;
+                ASSERT_LT(unfinished, 20) << "20 updates, and none ended on a whole board:\n" << screen.text();
             }
             if (!ends || !begun) {
                 continue;  // on Windows, the cursor shown again at the prompt
@@ -297,7 +307,12 @@ INSTANTIATE_TEST_SUITE_P(Games, EveryByte, testing::Values(
     ScreenCase{"KeysPressedDuringTheGame", "34 10 35 10 36 10 0\r", kBlinker, false, Input::Terminal,
                std::string("q\rkoniec\r\x1b" "ab\x7f\t\x1b[Bxyz\r\r\r") + kLastKey},
     ScreenCase{"KeysPressedDuringARandomGame", "-1\r", Board{}, true, Input::Terminal,
-               std::string("stop\r\rquit\rexit\r\x1b\x1b") + kLastKey}),
+               std::string("stop\r\rquit\rexit\r\x1b\x1b") + kLastKey},
+    // A window just as wide as the board: the cursor waits on column 70
+    // after each row, where an erase would take the last digit too.
+    ScreenCase{"TerminalAsWideAsTheBoard", "-1\r", Board{}, true, Input::Terminal, "", kColumns},
+    ScreenCase{"KeysPressedAsWideAsTheBoard", "-1\r", Board{}, true, Input::Terminal,
+               std::string("koniec\r\x1b") + kLastKey, kColumns}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file here as a Windows program under Wine names it.
