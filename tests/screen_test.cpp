@@ -220,7 +220,10 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
         }
         for (const char byte : bytes) {
             screen.Feed(byte);
-            tail = (tail + byte).substr(tail.size() >= 15 ? 1 : 0);
+            tail += byte;
+            if (tail.size() > 15) {
+                tail.erase(0, 1);
+            }
             ++bytes_seen;
             const std::string where = "after byte " + std::to_string(bytes_seen) + " of the game, ";
             if (keys == Keys::Typing && byte == kLastKey && typed == c.during.size()) {
@@ -350,7 +353,7 @@ TEST(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnce)
     ASSERT_EQ(access(launcher.c_str(), R_OK), 0) << launcher << " is missing: it is built with the Windows build";
     ASSERT_EQ(access(shim.c_str(), R_OK), 0) << shim << " is missing: it is built with the Windows build";
     const std::string log = testing::TempDir() + "gra-w-zycie-shim-" + std::to_string(getpid()) + ".log";
-    std::remove(log.c_str());
+    (void)std::remove(log.c_str());
     setenv("GRA_W_ZYCIE_SHIM_LOG", WinePath(log).c_str(), 1);
     std::vector<std::string> command = ProgramCommand();
     command.back() = launcher;
@@ -384,7 +387,10 @@ TEST(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnce)
                                     << screen.text() << program.errors();
         for (const char byte : bytes) {
             screen.Feed(byte);
-            tail = (tail + byte).substr(tail.size() >= 15 ? 1 : 0);
+            tail += byte;
+            if (tail.size() > 15) {
+                tail.erase(0, 1);
+            }
             begun = begun || screen.ShowsABoard();
             if (!begun) {
                 redraws += EndsWith(tail, EndOfUpdate()) ? 1 : 0;
@@ -399,7 +405,7 @@ TEST(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnce)
         }
     }
     EXPECT_EQ(Lines(log, "CreateConsoleScreenBuffer"), 2) << "screen buffers made in the game";
-    std::remove(log.c_str());
+    (void)std::remove(log.c_str());
 }
 
 }  // namespace

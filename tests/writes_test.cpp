@@ -8,7 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -54,13 +54,23 @@ std::vector<std::size_t> Find(const std::string& text, const std::string& mark)
 
 bool StraceRuns()
 {
-    return std::system("strace -V >/dev/null 2>&1") == 0;
+    const std::vector<std::string> words = {"strace", "-V"};
+    const std::vector<char*> argv = Argv(words);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        Exec(argv);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class TemporaryFile {
 public:
     TemporaryFile() : path_(testing::TempDir() + "gra-w-zycie-strace-" + std::to_string(getpid()) + ".log") {}
-    ~TemporaryFile() { std::remove(path_.c_str()); }
+    ~TemporaryFile() { (void)std::remove(path_.c_str()); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     const std::string& path() const { return path_; }
