@@ -27,7 +27,10 @@ using Clock = std::chrono::steady_clock;
 const char* Wine()
 {
     const char* wine = std::getenv("GRA_W_ZYCIE_WINE");
-    return wine != nullptr && *wine != '\0' ? wine : nullptr;
+    if (wine == nullptr) {
+        wine = GRA_W_ZYCIE_WINE_COMMAND;
+    }
+    return *wine != '\0' ? wine : nullptr;
 }
 
 [[noreturn]] void Fail(const std::string& what)
