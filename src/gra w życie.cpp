@@ -327,8 +327,8 @@ int main()
     // a single write. Through stdio, which is line-buffered on a terminal, a
     // generation would go out in several pieces, and a terminal that paints
     // between two of them shows rows of two generations. Windows keeps
-    // stdio: a console gets its boards through its own API, and the text
-    // mode of a pipe there cuts writes into pieces of its own anyway.
+    // stdio: a console there gets its boards through its own API, not
+    // through the stream.
 #ifndef _WIN32
     std::ios::sync_with_stdio(false);
 #endif
