@@ -490,7 +490,8 @@ Session Play(const std::string& input, int generations, bool close_input,
         // Now and then, as many start at once, Wine fails to start a program
         // at all: it ends with status 1 before a byte of the greeting, which
         // the game itself never does on a pipe that is still being read.
-        const int status = program->WaitForExit(std::chrono::milliseconds(0));
+        // Such a start may close the output a moment before it ends.
+        const int status = program->WaitForExit(std::chrono::milliseconds(program->output().empty() ? 5000 : 0));
         const bool not_started = program->output().empty() && status != -1 && WIFEXITED(status) &&
                                  WEXITSTATUS(status) == 1;
         if (!(WindowsBuild() && not_started && attempt < 3)) {
