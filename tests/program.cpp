@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <optional>
 #include <poll.h>
 #include <pty.h>
@@ -31,6 +33,13 @@ const char* Wine()
         wine = GRA_W_ZYCIE_WINE_COMMAND;
     }
     return *wine != '\0' ? wine : nullptr;
+}
+
+// Whether the terminal behind `fd` reads whole lines.
+bool LineMode(int fd)
+{
+    termios mode{};
+    return fd >= 0 && tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ICANON) != 0;
 }
 
 [[noreturn]] void Fail(const std::string& what)
@@ -250,7 +259,7 @@ std::string Session::Dialogue(int n)
     return text;
 }
 
-Program::Program(Output output, bool ignore_sigpipe, Input input, const std::vector<std::string>& wrapper)
+Program::Program(Output output, bool ignore_sigpipe, Input input, const std::vector<std::string>& command)
 {
     // A program that has gone must show up as a failed write here, not kill
     // the test.
@@ -270,7 +279,6 @@ Program::Program(Output output, bool ignore_sigpipe, Input input, const std::vec
     if (errors_ < 0) {
         Fail("memfd_create");
     }
-    const std::vector<std::string> command = Wrapped(wrapper);
     const std::vector<char*> argv = Argv(command);
     pid_ = fork();
     if (pid_ < 0) {
@@ -321,6 +329,17 @@ Program::~Program()
 std::string Program::errors() const
 {
     return WholeFile(errors_);
+}
+
+TemporaryFile::TemporaryFile(const std::string& name)
+    : path_(testing::TempDir() + "gra-w-zycie-" + std::to_string(getpid()) + "-" + name)
+{
+    (void)std::remove(path_.c_str());
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    (void)std::remove(path_.c_str());
 }
 
 std::string WholeFile(int fd)
@@ -437,8 +456,7 @@ void Program::CloseOutput()
 
 bool Program::Cooked() const
 {
-    termios mode{};
-    return in_ >= 0 && tcgetattr(in_, &mode) == 0 && (mode.c_lflag & ICANON) != 0;
+    return LineMode(in_);
 }
 
 bool Program::running()
@@ -603,8 +621,7 @@ OnTerminal::~OnTerminal()
 
 bool OnTerminal::Cooked() const
 {
-    termios mode{};
-    return tcgetattr(master_, &mode) == 0 && (mode.c_lflag & ICANON) != 0;
+    return LineMode(master_);
 }
 
 void OnTerminal::Type(const std::string& keys) const

@@ -96,6 +96,19 @@ struct Session {
 // All that a file holds, read from its start whatever its offset.
 std::string WholeFile(int fd);
 
+// A file of the test's own in the temporary folder, removed with this.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& name);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 enum class Output { Pipe, Closed, Full };
 // Where the program's standard input comes from: a pipe, or a terminal (a
 // pseudo-terminal whose keys the test types), as when its output alone is
@@ -105,10 +118,9 @@ enum class Input { Pipe, Terminal };
 // A started program. The destructor kills it if it is still running.
 class Program {
 public:
-    // `wrapper` is a command that runs the program, such as strace and its
-    // options, or nothing.
+    // `command` runs it: the program's own, or one that runs it in turn.
     explicit Program(Output output = Output::Pipe, bool ignore_sigpipe = false, Input input = Input::Pipe,
-                     const std::vector<std::string>& wrapper = {});
+                     const std::vector<std::string>& command = ProgramCommand());
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

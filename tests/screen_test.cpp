@@ -13,7 +13,6 @@ extern "C" {
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -225,13 +224,14 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
                 tail.erase(0, 1);
             }
             ++bytes_seen;
-            const std::string where = "after byte " + std::to_string(bytes_seen) + " of the game, ";
+            // Said only when a check fails: the loop sees every byte.
+            const auto where = [bytes_seen] { return "after byte " + std::to_string(bytes_seen) + " of the game, "; };
             if (keys == Keys::Typing && byte == kLastKey && typed == c.during.size()) {
                 keys = Keys::Echoed;
             }
             const bool ends = EndsWith(tail, EndOfUpdate());
             if (synchronized && EndsWith(tail, kBeginUpdate)) {
-                ASSERT_FALSE(updating) << where << "an update begins inside another";
+                ASSERT_FALSE(updating) << where() << "an update begins inside another";
                 updating = true;
                 any_update = true;
                 if (keys == Keys::Echoed) {
@@ -239,19 +239,19 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
                 }
             }
             if (synchronized && ends) {
-                ASSERT_TRUE(updating) << where << "an update ends that never began";
+                ASSERT_TRUE(updating) << where() << "an update ends that never began";
                 updating = false;
             }
             begun = begun || screen.ShowsABoard();
             if (synchronized && begun) {
-                ASSERT_TRUE(any_update) << where << "a board was drawn outside a synchronized update:\n"
+                ASSERT_TRUE(any_update) << where() << "a board was drawn outside a synchronized update:\n"
                                         << screen.text();
             }
             const bool settled = keys == Keys::None;
             if (begun && settled && (whole_inside_updates || !updating)) {
-                ASSERT_TRUE(screen.ShowsABoard()) << where << "the screen is:\n" << screen.text();
+                ASSERT_TRUE(screen.ShowsABoard()) << where() << "the screen is:\n" << screen.text();
                 if (synchronized && !updating && !ends && last) {
-                    ASSERT_EQ(screen.board(), *last) << where << "outside an update the screen is:\n"
+                    ASSERT_EQ(screen.board(), *last) << where() << "outside an update the screen is:\n"
                                                      << screen.text();
                 }
             }
@@ -352,8 +352,8 @@ TEST(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnce)
     const std::string shim = folder + "console-shim.dll";
     ASSERT_EQ(access(launcher.c_str(), R_OK), 0) << launcher << " is missing: it is built with the Windows build";
     ASSERT_EQ(access(shim.c_str(), R_OK), 0) << shim << " is missing: it is built with the Windows build";
-    const std::string log = testing::TempDir() + "gra-w-zycie-shim-" + std::to_string(getpid()) + ".log";
-    (void)std::remove(log.c_str());
+    const TemporaryFile shim_log("shim.log");
+    const std::string& log = shim_log.path();
     setenv("GRA_W_ZYCIE_SHIM_LOG", WinePath(log).c_str(), 1);
     std::vector<std::string> command = ProgramCommand();
     command.back() = launcher;
@@ -405,7 +405,6 @@ TEST(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnce)
         }
     }
     EXPECT_EQ(Lines(log, "CreateConsoleScreenBuffer"), 2) << "screen buffers made in the game";
-    (void)std::remove(log.c_str());
 }
 
 }  // namespace

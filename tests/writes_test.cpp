@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <regex>
@@ -67,20 +66,8 @@ bool StraceRuns()
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-class TemporaryFile {
-public:
-    TemporaryFile() : path_(testing::TempDir() + "gra-w-zycie-strace-" + std::to_string(getpid()) + ".log") {}
-    ~TemporaryFile() { (void)std::remove(path_.c_str()); }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// The writes that follow the clear after the dialogue, which is the write
-// of `clear`'s size that comes after a prompt's.
+// The writes that follow the clear after the dialogue: the first write of
+// `clear`'s size, since the greeting and the prompts are longer.
 std::vector<std::size_t> GameWrites(const std::vector<std::size_t>& writes, std::size_t clear)
 {
     std::size_t i = 0;
@@ -109,10 +96,10 @@ TEST(OneWritePerGeneration, ToAPipe)
         GTEST_SKIP() << "Wine's writes to a pipe go through its own server, not the program's standard output";
     }
     ASSERT_TRUE(StraceRuns()) << "strace is not installed";
-    const TemporaryFile log;
+    const TemporaryFile log("strace.log");
     std::string output;
     {
-        Program program(Output::Pipe, false, Input::Pipe, Strace(log.path()));
+        Program program(Output::Pipe, false, Input::Pipe, Wrapped(Strace(log.path())));
         ASSERT_TRUE(program.Exchange("34 10 35 10 36 10 0\n", false, [](const std::string& out) {
             return Find(out, kClear).size() > kGenerations + 1;
         }, std::chrono::seconds(30)));
@@ -137,7 +124,7 @@ TEST(OneWritePerGeneration, ToATerminal)
     }
     ASSERT_TRUE(StraceRuns()) << "strace is not installed";
     const std::string begin = "\x1b[?2026h";
-    const TemporaryFile log;
+    const TemporaryFile log("strace.log");
     std::string output;
     {
         OnTerminal program(Input::Terminal, Wrapped(Strace(log.path())));
