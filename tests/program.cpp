@@ -216,13 +216,41 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& wrapper)
     return words;
 }
 
-std::string ShellCommand()
+std::vector<std::string> PacerCommand(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = ProgramCommand();
+    const char* path = std::getenv("GRA_W_ZYCIE_WOLNO");
+    words.back() = path != nullptr ? path : GRA_W_ZYCIE_WOLNO_PATH;
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
+std::string PatternsFolder()
+{
+    return GRA_W_ZYCIE_PATTERNS;
+}
+
+namespace {
+
+std::string ShellWords(const std::vector<std::string>& words)
 {
     std::string command;
-    for (const auto& word : ProgramCommand()) {
+    for (const auto& word : words) {
         command += (command.empty() ? "" : " ") + ShellQuote(word);
     }
     return command;
+}
+
+}  // namespace
+
+std::string ShellCommand()
+{
+    return ShellWords(ProgramCommand());
+}
+
+std::string PacedShellCommand(const std::vector<std::string>& arguments)
+{
+    return ShellCommand() + " | " + ShellWords(PacerCommand(arguments));
 }
 
 bool WindowsBuild()
@@ -417,6 +445,7 @@ bool Program::Pump(const std::string& input, bool close_input,
 
 void Program::Take(const char* bytes, std::size_t size)
 {
+    raw_output_.append(bytes, size);
     if (!WindowsBuild()) {
         output_.append(bytes, size);
         return;

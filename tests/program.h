@@ -59,6 +59,14 @@ std::vector<char*> Argv(const std::vector<std::string>& words);
 // Runs `argv` in place of this process (searching PATH for its first word),
 // or ends it with status 127. For the child of a fork.
 [[noreturn]] void Exec(const std::vector<char*>& argv);
+// The slow-motion filter under test, gra-w-zycie-wolno, with `arguments`:
+// the built one or the one GRA_W_ZYCIE_WOLNO names, run as the game is.
+std::vector<std::string> PacerCommand(const std::vector<std::string>& arguments = {});
+// The folder of the starting patterns, wzory/.
+std::string PatternsFolder();
+// The game's output through the filter, with `arguments`, as one command for
+// the shell.
+std::string PacedShellCommand(const std::vector<std::string>& arguments = {});
 // The program's command, run by the command `wrapper` (strace, say), which
 // may be empty.
 std::vector<std::string> Wrapped(const std::vector<std::string>& wrapper);
@@ -142,6 +150,8 @@ public:
     // until a program asks for keys one at a time.
     bool Cooked() const;
     const std::string& output() const { return output_; }
+    // The output as it came, CR LF line ends and all.
+    const std::string& raw_output() const { return raw_output_; }
     bool bare_line_feed() const { return bare_line_feed_; }
     // What the program wrote to its standard error so far.
     std::string errors() const;
@@ -157,6 +167,7 @@ private:
     int errors_ = -1;  // a file in memory that takes its standard error
     int status_ = -1;
     std::string output_;
+    std::string raw_output_;
     bool after_cr_ = false;        // a Windows build's output ended in CR so far
     bool bare_line_feed_ = false;  // a Windows build ended a line in LF alone
 };

@@ -54,15 +54,20 @@ std::optional<std::string> Tmux(const std::vector<std::string>& arguments)
 }
 
 // A tmux server of the test's own, with one window of 100 x 30 running the
-// program; it goes with the test.
+// program, or the shell's `command`; it goes with the test.
 class Screen {
 public:
-    Screen() : started_(Tmux({"new-session", "-d", "-x", "100", "-y", "30", ShellCommand()}).has_value()) {}
+    explicit Screen(const std::string& command = ShellCommand())
+        : started_(Tmux({"new-session", "-d", "-x", "100", "-y", "30", command}).has_value())
+    {
+    }
     ~Screen() { Tmux({"kill-server"}); }
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
     bool started() const { return started_; }
+    // Whether the window still runs its command.
+    bool Open() const { return Tmux({"has-session"}).has_value(); }
     void Type(const std::string& keys) const
     {
         Tmux({"send-keys", "-l", "--", keys});
@@ -285,5 +290,46 @@ INSTANTIATE_TEST_SUITE_P(Games, Terminal, testing::Values(
                  {"q", "Enter", "k", "o", "n", "i", "e", "c", "Enter", "Escape", "Up", "a", "b", "BSpace", "Tab",
                   "x", "Enter", "Enter", "s", "t", "o", "p"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The game through the slow-motion filter in a terminal: the dialogue is
+// typed through it as without it, every look shows a whole board, one of the
+// game's in its order, and Ctrl-C stops both programs.
+TEST(PacedTerminal, ShowsAWholeBoardAtEveryLookAndStopsOnCtrlC)
+{
+    ASSERT_TRUE(Tmux({"-V"})) << "tmux is not installed";
+    Screen terminal(PacedShellCommand({"50"}));
+    ASSERT_TRUE(terminal.started());
+    using namespace std::chrono;
+    const auto wait = [&](const auto& ready) {
+        for (const auto deadline = steady_clock::now() + seconds(30); steady_clock::now() < deadline;) {
+            if (ready()) {
+                return true;
+            }
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+        return false;
+    };
+    const auto prompted = [&] {
+        const std::vector<std::string> screen = terminal.Lines();
+        return screen.size() >= 4 && screen[3] == "Podaj kolumne i rzad, ktora chcesz \"ozywic\":";
+    };
+    ASSERT_TRUE(wait(prompted)) << Show(terminal.Lines());
+    if (WindowsBuild()) {
+        wait([&] { return !terminal.Cooked(); });
+    }
+    terminal.Type("34 2 35 2 36 2 0");
+    ASSERT_TRUE(wait([&] { return Shown(terminal.Lines()).has_value(); })) << Show(terminal.Lines());
+    const Board across = Board::With({{34, 2}, {35, 2}, {36, 2}});
+    const Board down = Board::With({{35, 1}, {35, 2}, {35, 3}});
+    for (int look = 0; look < 50; ++look) {
+        const std::vector<std::string> screen = terminal.Lines();
+        const std::optional<Board> board = Shown(screen);
+        ASSERT_TRUE(board && (*board == across || *board == down))
+            << "look " << look << " finds no whole board of the game:\n" << Show(screen);
+        std::this_thread::sleep_for(milliseconds(7));
+    }
+    terminal.Press("C-c");
+    EXPECT_TRUE(wait([&] { return !terminal.Open(); })) << "still running after Ctrl-C:\n" << Show(terminal.Lines());
+}
 
 }  // namespace

@@ -1,0 +1,229 @@
+// gra-w-zycie-wolno, the filter that shows the game's generations at a pace
+// a person can watch: what it takes on its command line, what it passes on
+// and when, and how it ends.
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono;
+
+const std::string kDialogue = Session::Dialogue(2);
+
+// The game's output through a pipe, with `boards` different boards: the
+// dialogue, its clear, then each board followed by a clear. `eol` ends the
+// lines, as the game's build for the system does.
+std::string GameStream(int boards, const std::string& eol = "\n")
+{
+    std::string text = kDialogue + kClear;
+    for (int i = 0; i < boards; ++i) {
+        Board board = Board::With({{i % kColumns + 1, i / kColumns + 1}});
+        for (const auto& line : board.lines) {
+            text += line + eol;
+        }
+        text += kClear;
+    }
+    return text;
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+struct ArgumentsCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool good;
+};
+
+void PrintTo(const ArgumentsCase& c, std::ostream* os) { *os << c.name; }
+
+class Arguments : public testing::TestWithParam<ArgumentsCase> {};
+
+// A bad rate is told on standard error in one line, before anything is read,
+// with status 2; a good one passes the stream on.
+TEST_P(Arguments, AreOneRateFromATenthToAThousand)
+{
+    const ArgumentsCase& c = GetParam();
+    Program pacer(Output::Pipe, false, Input::Pipe, PacerCommand(c.arguments));
+    // The dialogue and its clear, which a slow rate shows at once too.
+    const std::string stream = GameStream(0);
+    pacer.Exchange(c.good ? stream : "", true, [](const std::string&) { return false; }, seconds(30));
+    const int status = pacer.WaitForExit(seconds(30));
+    ASSERT_TRUE(WIFEXITED(status)) << DescribeStatus(status);
+    const std::string errors = pacer.errors();
+    if (c.good) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(pacer.raw_output(), stream);
+        EXPECT_EQ(errors, "");
+        return;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(pacer.raw_output(), "") << "nothing goes to standard output";
+    EXPECT_EQ(errors.rfind("gra-w-zycie-wolno: ", 0), 0u) << errors;
+    const std::size_t end = errors.find('\n');
+    EXPECT_EQ(end, errors.size() - 1) << "not one line: " << errors;
+    EXPECT_EQ(errors.find_first_of("\x1b\t"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, Arguments, testing::Values(
+    ArgumentsCase{"Word", {"abc"}, false},
+    ArgumentsCase{"Zero", {"0"}, false},
+    ArgumentsCase{"Negative", {"-5"}, false},
+    ArgumentsCase{"TrailingLetter", {"10x"}, false},
+    ArgumentsCase{"Exponent", {"1e999"}, false},
+    ArgumentsCase{"Empty", {""}, false},
+    ArgumentsCase{"TwoNumbers", {"10", "20"}, false},
+    ArgumentsCase{"BelowATenth", {"0.09"}, false},
+    ArgumentsCase{"AboveAThousand", {"1000.5"}, false},
+    ArgumentsCase{"NoDigitAfterThePoint", {"5."}, false},
+    ArgumentsCase{"Default", {}, true},
+    ArgumentsCase{"ATenth", {"0.1"}, true},
+    ArgumentsCase{"AThousand", {"1000"}, true},
+    ArgumentsCase{"DecimalComma", {"2,5"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The real game through the filter: the greeting and the prompt arrive
+// before any answer is typed, and the boards follow in their order.
+TEST(Paced, GameShowsItsPromptBeforeAnyAnswerAndThenItsBoards)
+{
+    Program game(Output::Pipe, false, Input::Pipe, {"sh", "-c", PacedShellCommand({"50"})});
+    const std::string prompt = Session::Dialogue(1);
+    ASSERT_TRUE(game.Exchange("", false, [&](const std::string& out) { return out.size() >= prompt.size(); },
+                              seconds(30)))
+        << "no prompt before an answer; it showed: " << game.output();
+    EXPECT_EQ(game.output(), prompt);
+
+    const Board blinker = Board::With({{34, 10}, {35, 10}, {36, 10}});
+    const auto three_boards = [](const std::string& out) { return Count(out, kClear) >= 4; };
+    ASSERT_TRUE(game.Exchange("34 10 35 10 36 10 0\n", false, three_boards, seconds(30))) << game.output();
+    std::string expected = Session::Dialogue(4);
+    for (const Board& board : {blinker, Step(blinker), blinker}) {
+        expected += kClear;
+        for (const auto& line : board.lines) {
+            expected += line + "\n";
+        }
+    }
+    EXPECT_EQ(game.output().substr(0, expected.size()), expected);
+}
+
+struct StreamCase {
+    const char* name;
+    std::string stream;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+class Streams : public testing::TestWithParam<StreamCase> {};
+
+// Whatever comes in goes out, byte for byte and in its order, and at the end
+// of the input it writes what is left and ends well.
+TEST_P(Streams, PassOnUnchangedToTheEnd)
+{
+    Program pacer(Output::Pipe, false, Input::Pipe, PacerCommand({"1000"}));
+    pacer.Exchange(GetParam().stream, true, [](const std::string&) { return false; }, seconds(30));
+    const int status = pacer.WaitForExit(seconds(30));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+    EXPECT_EQ(pacer.raw_output(), GetParam().stream);
+    EXPECT_EQ(pacer.errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pacer, Streams, testing::Values(
+    StreamCase{"Boards", GameStream(30)},
+    // The Windows build's lines end in CR LF.
+    StreamCase{"BoardsWithCrLf", GameStream(30, "\r\n")},
+    // The game stopped in the middle of a board.
+    StreamCase{"EndsInsideABoard", GameStream(3) + "0101\n00"},
+    StreamCase{"EndsInsideAClear", GameStream(3) + kClear.substr(0, 5)},
+    StreamCase{"NoClear", std::string(100000, 'x') + "\n"},
+    // Far longer than any board, with no clear in it.
+    StreamCase{"NoBoard", GameStream(1) + std::string(200000, '1') + kClear + "0\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// k boards at r a second take at least (k - 1) / r seconds from the first to
+// the last, as the reader sees them.
+TEST(Paced, BoardsTakeAtLeastTheirTime)
+{
+    constexpr int kBoards = 11;
+    constexpr double kRate = 20;
+    Program pacer(Output::Pipe, false, Input::Pipe, PacerCommand({"20"}));
+    steady_clock::time_point first{};
+    const auto all = [&](const std::string& out) {
+        // Each board goes out after its clear.
+        const int shown = Count(out, kClear);
+        if (shown >= 1 && first == steady_clock::time_point{}) {
+            first = steady_clock::now();
+        }
+        return shown >= kBoards;
+    };
+    ASSERT_TRUE(pacer.Exchange(GameStream(kBoards), false, all, seconds(30))) << pacer.output().size();
+    const duration<double> taken = steady_clock::now() - first;
+    // A reader that was late to see the first board sees less than the
+    // pacer waited; half a board's time allows for that.
+    EXPECT_GE(taken.count(), (kBoards - 1 - 0.5) / kRate);
+}
+
+// When its output goes away, the filter ends before its next board is due,
+// and the game ends with it. A Windows pipe tells its writer only at the
+// next write, so there the filter ends with its next board.
+TEST(Paced, EndsWithTheGameWhenItsOutputGoes)
+{
+    // The next board is due 10 seconds after the first, or 1 second.
+    const std::string rate = WindowsBuild() ? "1" : "0.1";
+    Program game(Output::Pipe, false, Input::Pipe, {"sh", "-c", PacedShellCommand({rate})});
+    const auto board = [](const std::string& out) { return Count(out, kClear) >= 1 && out.back() == '\n'; };
+    ASSERT_TRUE(game.Exchange("34 10 35 10 36 10 0\n", false, board, seconds(30))) << game.output();
+    game.CloseOutput();
+    const int status = game.WaitForExit(seconds(8));
+    ASSERT_NE(status, -1) << "the game or the filter still ran 8 seconds after the output went";
+    // The shell's status is the filter's: 1, or 128 + SIGPIPE.
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 1 || WEXITSTATUS(status) == 128 + SIGPIPE))
+        << DescribeStatus(status);
+}
+
+}  // namespace
+
+// On a terminal, each clear and the board after it are one synchronized
+// update, so that a terminal that knows them never paints the blank screen
+// between the two.
+TEST(Paced, WritesEachBoardAsOneUpdateOnATerminal)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "a Windows console gets screen buffers, and Wine's console its own escapes";
+    }
+    OnTerminal terminal(Input::Pipe, PacerCommand({"1000"}));
+    ASSERT_TRUE(terminal.started());
+    terminal.Type(GameStream(3));
+    std::string expected = kDialogue;
+    const std::string stream = GameStream(3);
+    for (std::size_t at = stream.find(kClear); at != std::string::npos;) {
+        const std::size_t next = stream.find(kClear, at + 1);
+        if (next == std::string::npos) {
+            break;  // the last clear waits for the board after it
+        }
+        expected += "\x1b[?2026h" + stream.substr(at, next - at) + "\x1b[?2026l";
+        at = next;
+    }
+    std::string shown;
+    const auto deadline = steady_clock::now() + seconds(30);
+    while (shown.size() < expected.size() && steady_clock::now() < deadline) {
+        for (const char c : terminal.Read(deadline)) {
+            if (c != '\r') {  // the terminal ends its lines in CR LF
+                shown += c;
+            }
+        }
+    }
+    EXPECT_EQ(shown, expected);
+}
