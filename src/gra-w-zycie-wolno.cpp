@@ -117,11 +117,14 @@ void przygotuj()
     }
 }
 
-// How much was read into `gdzie`; 0 at the end of the input.
-std::size_t czytaj(char* gdzie, std::size_t ile)
+// Reads what has come, up to `PORCJA` bytes, after the bytes held; returns
+// how much, 0 at the end of the input.
+std::size_t czytaj()
 {
-    const int n = _read(0, gdzie, static_cast<unsigned>(ile));
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
+    const int n = _read(0, bufor + zajete, static_cast<unsigned>(std::min(PORCJA, POJEMNOSC - zajete)));
+    const std::size_t przeczytane = n > 0 ? static_cast<std::size_t>(n) : 0;
+    zajete += przeczytane;
+    return przeczytane;
 }
 
 // Writes all of `tekst` to the console buffer `dokad`; a console that takes
@@ -217,12 +220,14 @@ void przygotuj()
     terminal = isatty(STDOUT_FILENO) != 0;
 }
 
-std::size_t czytaj(char* gdzie, std::size_t ile)
+std::size_t czytaj()
 {
     for (;;) {
-        const ssize_t n = read(STDIN_FILENO, gdzie, ile);
+        const ssize_t n = read(STDIN_FILENO, bufor + zajete, std::min(PORCJA, POJEMNOSC - zajete));
         if (n >= 0 || errno != EINTR) {
-            return n > 0 ? static_cast<std::size_t>(n) : 0;
+            const std::size_t przeczytane = n > 0 ? static_cast<std::size_t>(n) : 0;
+            zajete += przeczytane;
+            return przeczytane;
         }
     }
 }
@@ -325,9 +330,9 @@ double tempo(const char* tekst)
 // an escape among them.
 [[noreturn]] void zle_argumenty()
 {
-    std::fputs("gra-w-zycie-wolno: zla liczba pokolen na sekunde; podaj jedna liczbe od 0.1 do 1000, "
-               "na przyklad: gra-w-zycie | gra-w-zycie-wolno 5\n",
-               stderr);
+    (void)std::fputs("gra-w-zycie-wolno: zla liczba pokolen na sekunde; podaj jedna liczbe od 0.1 do 1000, "
+                     "na przyklad: gra-w-zycie | gra-w-zycie-wolno 5\n",
+                     stderr);
     std::exit(2);
 }
 
@@ -348,8 +353,7 @@ int main(int argc, char** argv)
     bool pierwsza = true;
     Zegar::time_point termin;
     for (;;) {
-        const std::size_t przeczytane = czytaj(bufor + zajete, std::min(PORCJA, POJEMNOSC - zajete));
-        zajete += przeczytane;
+        const std::size_t przeczytane = czytaj();
 
         for (;;) {
             if (!tempo_gry) {
