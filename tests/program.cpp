@@ -653,9 +653,28 @@ bool OnTerminal::Cooked() const
     return LineMode(master_);
 }
 
-void OnTerminal::Type(const std::string& keys) const
+std::size_t OnTerminal::TypeSome(const std::string& keys) const
 {
     const int to = input_ >= 0 ? input_ : master_;
+    const int flags = fcntl(to, F_GETFL);
+    fcntl(to, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t n = keys.empty() ? 0 : write(to, keys.data(), keys.size());
+    fcntl(to, F_SETFL, flags);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+void OnTerminal::TypeAtTerminal(const std::string& keys) const
+{
+    Write(master_, keys);
+}
+
+void OnTerminal::Type(const std::string& keys) const
+{
+    Write(input_ >= 0 ? input_ : master_, keys);
+}
+
+void OnTerminal::Write(int to, const std::string& keys)
+{
     for (std::size_t done = 0; done < keys.size();) {
         const ssize_t n = write(to, keys.data() + done, keys.size() - done);
         if (n > 0) {

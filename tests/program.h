@@ -201,12 +201,19 @@ public:
     bool Cooked() const;
     // Keys typed at the terminal, or written to the pipe of standard input.
     void Type(const std::string& keys) const;
+    // As much of `keys` as standard input takes now, without waiting; returns
+    // how much that was.
+    std::size_t TypeSome(const std::string& keys) const;
+    // Keys typed at the terminal, wherever standard input comes from.
+    void TypeAtTerminal(const std::string& keys) const;
     // What the program wrote next, or nothing once `deadline` has passed or
     // the terminal has closed.
     std::string Read(std::chrono::steady_clock::time_point deadline) const;
     std::string errors() const { return WholeFile(errors_); }
 
 private:
+    static void Write(int to, const std::string& keys);
+
     int master_ = -1;
     int input_ = -1;   // our end of the pipe of standard input, if it is one
     int errors_ = -1;

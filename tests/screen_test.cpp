@@ -11,7 +11,9 @@ extern "C" {
 #include <vterm.h>
 }
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -338,15 +340,39 @@ int Lines(const std::string& path, const std::string& line)
     return n;
 }
 
-// A Windows console may take less of a write than it was given. The game
+// The lines of the file at `path`.
+std::vector<std::string> AllLines(const std::string& path)
+{
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string text; std::getline(file, text);) {
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+// The game, or the game's stream through gra-w-zycie-wolno, in a Windows
+// console.
+enum class InTheConsole { Game, Pacer };
+
+class WindowsConsole : public testing::TestWithParam<InTheConsole> {};
+
+// A Windows console may take less of a write than it was given. The program
 // must then write the rest before it shows the board, and it must draw on
-// the same two screen buffers for the whole game. A shim loaded into the
-// game halves every write to the console and logs each buffer made.
-TEST(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnce)
+// the same two screen buffers for the whole game, and never write an escape
+// to a console, which an older one shows as text. Once it is stopped with
+// Ctrl-C, the console's own buffer, which the console shows again, must be
+// blank: nothing written to it since it was last blanked whole. A shim
+// loaded into the program halves every write to the console and logs each
+// buffer made, each escape, and each write to and blanking of the console's
+// own buffer.
+TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLeavesItBlank)
 {
     if (!WindowsBuild()) {
         GTEST_SKIP() << "the console API is the Windows build's";
     }
+    const bool pacer = GetParam() == InTheConsole::Pacer;
+    const std::string program_path = pacer ? PacerCommand().back() : ProgramPath();
     const std::string folder = ProgramPath().substr(0, ProgramPath().rfind('/') + 1);
     const std::string launcher = folder + "with-console-shim.exe";
     const std::string shim = folder + "console-shim.dll";
@@ -358,32 +384,56 @@ TEST(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnce)
     std::vector<std::string> command = ProgramCommand();
     command.back() = launcher;
     command.push_back(WinePath(shim));
-    command.push_back(WinePath(ProgramPath()));
-    OnTerminal program(Input::Terminal, command);
+    command.push_back(WinePath(program_path));
+    if (pacer) {
+        command.emplace_back("200");
+    }
+    // The filter reads the game's stream from a pipe; the game, its keys
+    // from the terminal.
+    OnTerminal program(pacer ? Input::Pipe : Input::Terminal, command);
     ASSERT_TRUE(program.started());
+    std::string stream;     // what the filter is yet to be given
+    std::size_t given = 0;  // and how much of it it has been
     Emulator screen;
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + seconds(60);
+    if (pacer) {
+        program.Type(Session::Dialogue(1));
+    }
 
     while (!screen.Contains("ktora chcesz \"ozywic\":") || Lines(log, "loaded") == 0) {
         const std::string bytes = program.Read(std::min(deadline, steady_clock::now() + milliseconds(50)));
         for (const char byte : bytes) {
             screen.Feed(byte);
         }
-        ASSERT_LT(steady_clock::now(), deadline) << "no prompt, or no shim in the game:\n"
+        ASSERT_LT(steady_clock::now(), deadline) << "no prompt, or no shim in the program:\n"
                                                  << screen.text() << program.errors();
     }
-    while (program.Cooked() && steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(milliseconds(10));
+    if (pacer) {
+        // The game's stream on a pipe: a clear, then each board and a clear.
+        stream = kClear;
+        for (int i = 0; i < 400; ++i) {
+            for (const auto& line : (i % 2 == 0 ? kBlinker : Step(kBlinker)).lines) {
+                stream += line + "\r\n";
+            }
+            stream += kClear;
+        }
+        // Given as the filter takes it, at its pace, between reads.
+        (void)std::signal(SIGPIPE, SIG_IGN);
+    } else {
+        while (program.Cooked() && steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        program.Type("34 10 35 10 36 10 0\r");
     }
-    program.Type("34 10 35 10 36 10 0\r");
 
     bool begun = false;
     int redraws = 0;
     std::string tail;
     for (int updates = 0; updates < 50;) {
+        given += program.TypeSome(stream.substr(given));
         const std::string bytes = program.Read(deadline);
-        ASSERT_FALSE(bytes.empty()) << "the game stopped drawing after " << updates << " updates:\n"
+        ASSERT_FALSE(bytes.empty()) << "the program stopped drawing after " << updates << " updates:\n"
                                     << screen.text() << program.errors();
         for (const char byte : bytes) {
             screen.Feed(byte);
@@ -404,7 +454,25 @@ TEST(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnce)
             }
         }
     }
-    EXPECT_EQ(Lines(log, "CreateConsoleScreenBuffer"), 2) << "screen buffers made in the game";
+    EXPECT_EQ(Lines(log, "CreateConsoleScreenBuffer"), 2) << "screen buffers made";
+    EXPECT_EQ(Lines(log, "escape to the console"), 0) << "escapes written to the console";
+
+    // Ctrl-C at the terminal.
+    program.TypeAtTerminal("\x03");
+    while (Lines(log, "ended") == 0 && steady_clock::now() < deadline) {
+        (void)program.Read(std::min(deadline, steady_clock::now() + milliseconds(50)));
+    }
+    ASSERT_EQ(Lines(log, "ended"), 1) << "Ctrl-C did not stop the program";
+    const std::vector<std::string> lines = AllLines(log);
+    const auto blanked = std::find(lines.rbegin(), lines.rend(), "blanked the console's own buffer");
+    ASSERT_NE(blanked, lines.rend()) << "the console's own buffer was never blanked whole after the dialogue";
+    EXPECT_EQ(std::count(lines.rbegin(), blanked, "write to the console's own buffer"), 0)
+        << "writes to the console's own buffer after it was last blanked";
 }
+
+void PrintTo(InTheConsole program, std::ostream* os) { *os << (program == InTheConsole::Game ? "Game" : "Pacer"); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsConsole, testing::Values(InTheConsole::Game, InTheConsole::Pacer),
+                         [](const auto& info) { return info.param == InTheConsole::Game ? "Game" : "Pacer"; });
 
 }  // namespace

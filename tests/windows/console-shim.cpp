@@ -7,20 +7,32 @@
 //   whole board shows half boards.
 // - Every CreateConsoleScreenBuffer is logged, so a test can see how many
 //   buffers a long game made.
+// - Any escape written to a console, by WriteConsoleA or by WriteFile (the C
+//   library's way), is logged: an older console shows escapes as text.
+// - So is every write to the console's own screen buffer (the program's
+//   standard output), and every blanking of the whole of it, so that a test
+//   can tell what that buffer holds when the program has ended. Wine's
+//   console cannot be asked: reading one of its buffers may give another's.
 //
 // The log is the file named by GRA_W_ZYCIE_SHIM_LOG; "loaded" is its first
 // line, once both calls are in place.
 #include <windows.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
 using WriteConsoleAFunction = BOOL(WINAPI*)(HANDLE, const VOID*, DWORD, LPDWORD, LPVOID);
 using CreateConsoleScreenBufferFunction = HANDLE(WINAPI*)(DWORD, DWORD, const SECURITY_ATTRIBUTES*, DWORD, LPVOID);
+using WriteFileFunction = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+using FillFunction = BOOL(WINAPI*)(HANDLE, CHAR, DWORD, COORD, LPDWORD);
 
 WriteConsoleAFunction real_write = nullptr;
 CreateConsoleScreenBufferFunction real_create = nullptr;
+WriteFileFunction real_write_file = nullptr;
+FillFunction real_fill = nullptr;
+HANDLE own_buffer = INVALID_HANDLE_VALUE;  // the console's own, standard output
 
 void Log(const char* line)
 {
@@ -40,9 +52,40 @@ void Log(const char* line)
     CloseHandle(file);
 }
 
+void LogWrite(HANDLE console, const VOID* text, DWORD length)
+{
+    if (std::memchr(text, '\x1b', length) != nullptr) {
+        Log("escape to the console");
+    }
+    if (console == own_buffer && length > 0) {
+        Log("write to the console's own buffer");
+    }
+}
+
 BOOL WINAPI HalfWriteConsoleA(HANDLE console, const VOID* text, DWORD length, LPDWORD written, LPVOID reserved)
 {
+    LogWrite(console, text, length);
     return real_write(console, text, length > 1 ? length / 2 : length, written, reserved);
+}
+
+BOOL WINAPI CheckedWriteFile(HANDLE file, LPCVOID text, DWORD length, LPDWORD written, LPOVERLAPPED overlapped)
+{
+    DWORD mode = 0;
+    if (GetConsoleMode(file, &mode) != 0) {
+        LogWrite(file, text, length);
+    }
+    return real_write_file(file, text, length, written, overlapped);
+}
+
+BOOL WINAPI LoggedFill(HANDLE console, CHAR c, DWORD length, COORD from, LPDWORD written)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (console == own_buffer && c == ' ' && from.X == 0 && from.Y == 0 &&
+        GetConsoleScreenBufferInfo(console, &info) != 0 &&
+        length >= static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y)) {
+        Log("blanked the console's own buffer");
+    }
+    return real_fill(console, c, length, from, written);
 }
 
 HANDLE WINAPI LoggedCreateConsoleScreenBuffer(DWORD access, DWORD share, const SECURITY_ATTRIBUTES* security,
@@ -97,11 +140,24 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
         reinterpret_cast<void*>(GetProcAddress(kernel32, "WriteConsoleA")));
     real_create = reinterpret_cast<CreateConsoleScreenBufferFunction>(
         reinterpret_cast<void*>(GetProcAddress(kernel32, "CreateConsoleScreenBuffer")));
+    real_write_file =
+        reinterpret_cast<WriteFileFunction>(reinterpret_cast<void*>(GetProcAddress(kernel32, "WriteFile")));
+    real_fill = reinterpret_cast<FillFunction>(
+        reinterpret_cast<void*>(GetProcAddress(kernel32, "FillConsoleOutputCharacterA")));
+    own_buffer = GetStdHandle(STD_OUTPUT_HANDLE);
     const HMODULE game = GetModuleHandleA(nullptr);
-    if (real_write == nullptr || real_create == nullptr ||
+    // The C library writes the program's standard output with WriteFile,
+    // from its own DLL.
+    for (const HMODULE module : {game, GetModuleHandleA("msvcrt.dll")}) {
+        if (module != nullptr && real_write_file != nullptr) {
+            Replace(module, "WriteFile", reinterpret_cast<void*>(&CheckedWriteFile));
+        }
+    }
+    if (real_write == nullptr || real_create == nullptr || real_fill == nullptr ||
         !Replace(game, "WriteConsoleA", reinterpret_cast<void*>(&HalfWriteConsoleA)) ||
-        !Replace(game, "CreateConsoleScreenBuffer", reinterpret_cast<void*>(&LoggedCreateConsoleScreenBuffer))) {
-        Log("the game imports no WriteConsoleA or CreateConsoleScreenBuffer");
+        !Replace(game, "CreateConsoleScreenBuffer", reinterpret_cast<void*>(&LoggedCreateConsoleScreenBuffer)) ||
+        !Replace(game, "FillConsoleOutputCharacterA", reinterpret_cast<void*>(&LoggedFill))) {
+        Log("the game imports no WriteConsoleA, CreateConsoleScreenBuffer or FillConsoleOutputCharacterA");
         return TRUE;
     }
     Log("loaded");

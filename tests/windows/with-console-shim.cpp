@@ -2,9 +2,11 @@
 // until it asks for the first column, loads console-shim.dll into it, and
 // then waits for it to end and ends with its exit code.
 //
-//   with-console-shim.exe SHIM.dll GAME.exe
+//   with-console-shim.exe SHIM.dll GAME.exe [ARGUMENT...]
 //
-// The game is in a job that ends it when this program ends.
+// The game is in a job that ends it when this program ends. Ctrl-C stops
+// the game, not this program, which then writes "ended" to the shim's log.
+// Any arguments after the game's path go to the game.
 #include <windows.h>
 
 #include <cstdio>
@@ -28,6 +30,23 @@ bool Shows(const char* text)
     return chars.find(text) != std::string::npos;
 }
 
+// Appends "ended" to the file that GRA_W_ZYCIE_SHIM_LOG names.
+void LogEnd()
+{
+    char path[MAX_PATH];
+    const DWORD size = GetEnvironmentVariableA("GRA_W_ZYCIE_SHIM_LOG", path, sizeof path);
+    if (size == 0 || size >= sizeof path) {
+        return;
+    }
+    const HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(file, "ended\n", 6, &written, nullptr);
+        CloseHandle(file);
+    }
+}
+
 int Fail(const char* what)
 {
     std::fprintf(stderr, "with-console-shim: %s (error %lu)\n", what, GetLastError());
@@ -38,8 +57,8 @@ int Fail(const char* what)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: with-console-shim SHIM.dll GAME.exe\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: with-console-shim SHIM.dll GAME.exe [ARGUMENT...]\n");
         return 2;
     }
     const HANDLE job = CreateJobObjectA(nullptr, nullptr);
@@ -49,6 +68,9 @@ int main(int argc, char** argv)
         return Fail("no job for the game");
     }
     std::string command = std::string("\"") + argv[2] + "\"";
+    for (int i = 3; i < argc; ++i) {
+        command += std::string(" ") + argv[i];
+    }
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION game{};
@@ -77,7 +99,9 @@ int main(int argc, char** argv)
         return Fail("the shim does not load into the game");
     }
 
+    SetConsoleCtrlHandler(nullptr, TRUE);
     WaitForSingleObject(game.hProcess, INFINITE);
+    LogEnd();
     DWORD status = 2;
     GetExitCodeProcess(game.hProcess, &status);
     return static_cast<int>(status);
