@@ -9,6 +9,7 @@
 #include <csignal>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -226,4 +227,24 @@ TEST(Paced, WritesEachBoardAsOneUpdateOnATerminal)
         }
     }
     EXPECT_EQ(shown, expected);
+}
+
+// After a stall (a game that is slow, or stopped for a while), the boards go
+// on at the pace, not in a burst of those the stall held up.
+TEST(Paced, KeepsThePaceAfterAStall)
+{
+    constexpr int kBoards = 11;
+    constexpr double kRate = 20;
+    Program pacer(Output::Pipe, false, Input::Pipe, PacerCommand({"20"}));
+    const std::string stream = GameStream(1 + kBoards);
+    // The dialogue and the first board; the second waits for its clear.
+    const std::size_t first = stream.find(kClear, kDialogue.size() + 1) + kClear.size();
+    const auto shown = [](int n) { return [n](const std::string& out) { return Count(out, kClear) >= n; }; };
+    ASSERT_TRUE(pacer.Exchange(stream.substr(0, first), false, shown(1), seconds(30)));
+    std::this_thread::sleep_for(seconds(1));  // 20 boards' time
+    ASSERT_TRUE(pacer.Exchange(stream.substr(first), false, shown(2), seconds(30)));
+    const auto after = steady_clock::now();
+    ASSERT_TRUE(pacer.Exchange("", false, shown(1 + kBoards), seconds(30)));
+    const duration<double> taken = steady_clock::now() - after;
+    EXPECT_GE(taken.count(), (kBoards - 1 - 0.5) / kRate) << "a burst after the stall";
 }
