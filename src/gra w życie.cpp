@@ -5,10 +5,12 @@
 // 70 x 20 board whose edges do not wrap, as 20 lines of 70 digits, clearing
 // the screen after each, until it is stopped from outside.
 //
-// Standard library only, but for isatty and, on Windows, the console API.
+// Standard library only, but for isatty and the window's size on a terminal
+// and, on Windows, the console API.
 // The screen is cleared with ANSI escapes, which any xterm-compatible
 // terminal takes; a Windows console is cleared through its own API instead.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,7 @@
 #endif
 #include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -75,10 +78,11 @@ void wypisz(const char (&tekst)[N])
 // - A terminal paints whatever it holds at the moment it paints, and a
 //   clear that costs nothing would blank each board microseconds after it
 //   was drawn: a person would see a torn board or an empty screen. There
-//   each board is drawn over the one before instead, from the top left,
-//   and the clear is the erase of whatever is left below it. The screen is
-//   never blank, and terminals that know synchronized updates (mode 2026)
-//   show each board whole; the others ignore the mode.
+//   each board is drawn over the one before instead, each row at its own
+//   line, and the clear is the erase of whatever else is on the screen. The
+//   screen is never blank, and terminals that know synchronized updates
+//   (mode 2026) show each board whole; the others ignore the mode. A window
+//   smaller than the board shows the part of it that fits.
 // - A Windows console may not take escapes at all. There each board is
 //   drawn on a screen buffer that is not being shown and then shown in one
 //   go; see below.
@@ -87,28 +91,31 @@ void wypisz(const char (&tekst)[N])
 // on an xterm-compatible terminal. It ends the dialogue everywhere, and
 // follows every board that does not go to a terminal.
 constexpr char CZYSC[] = "\x1b[H\x1b[2J\x1b[3J";
-// Before a board on a terminal: begin a synchronized update, cursor home.
-constexpr char KLATKA_PRZED[] = "\x1b[?2026h\x1b[H";
-// Before each of its rows: to column 71, erase the rest of the line, back to
-// column 1. Keys typed while the game runs are echoed by the terminal
-// wherever its cursor is, often inside a row, and push the rest of that row
-// past column 70, where no board would ever overwrite them. The erase comes
-// before the row, not after it: on a terminal exactly 70 columns wide the
-// cursor waits on column 70 once the row is written, and an erase there
-// would take the row's last digit with it.
-constexpr char RZAD_PRZED[] = "\x1b[71G\x1b[K\r";
-// After the board: erase from the cursor to the end of the screen (keys
-// echoed below the board), end the synchronized update.
-constexpr char KLATKA_PO[] = "\x1b[J\x1b[?2026l";
+// Around a board on a terminal: begin and end a synchronized update.
+constexpr char KLATKA_PRZED[] = "\x1b[?2026h";
+constexpr char KLATKA_PO[] = "\x1b[?2026l";
+// After a row in a window wider than the board: erase the rest of the line.
+// Keys typed while the game runs are echoed by the terminal wherever its
+// cursor is; this takes away whatever of them landed right of the board. In
+// a window just as wide as the board, the cursor waits on column 70 once
+// the row is written, and an erase there would take the row's last digit.
+constexpr char RESZTA_RZEDU[] = "\x1b[K";
+// Where the cursor waits between boards: on the line below the board, from
+// which everything to the end of the screen is erased (keys echoed there),
+// or, in a window with no line below the board, at the top left, where an
+// echoed key cannot make the screen scroll.
+constexpr char POD_PLANSZA[] = "\x1b[21H\x1b[J";
+constexpr char NA_POCZATEK[] = "\x1b[H";
 
 // One generation's 20 lines, and the buffer that `jeden` draws them into,
 // with room after them for the clear of a pipe.
 constexpr std::size_t DLUGOSC_LINII = std::size_t{RZEDY} * (KOLUMNY + 1);
 constexpr std::size_t DLUGOSC_CZYSC = sizeof CZYSC - 1;
 constexpr std::size_t DLUGOSC_EKRANU = DLUGOSC_LINII + DLUGOSC_CZYSC;
-// The same generation as a terminal gets it.
-constexpr std::size_t DLUGOSC_KLATKI = sizeof KLATKA_PRZED - 1 + RZEDY * (sizeof RZAD_PRZED - 1) + DLUGOSC_LINII +
-                                       sizeof KLATKA_PO - 1;
+// The most that a generation takes on a terminal: a row's position is at
+// most "ESC [20H", five bytes and the escape.
+constexpr std::size_t DLUGOSC_KLATKI = sizeof KLATKA_PRZED - 1 + RZEDY * (6 + KOLUMNY + sizeof RESZTA_RZEDU - 1) +
+                                       sizeof POD_PLANSZA - 1 + sizeof KLATKA_PO - 1;
 
 enum Wyjscie { POTOK, TERMINAL, KONSOLA_WINDOWS };
 
@@ -143,19 +150,46 @@ void wyczysc_potok(char* ekran)
 }
 
 // A terminal: the board drawn over the one before, inside a synchronized
-// update, each row clear of anything to its right, then the rest of the
-// screen erased.
+// update, each row at its line, then the rest of the screen erased. The
+// window is asked for its size every time, as it may have been resized:
+// of a board bigger than the window, only the part that fits is drawn,
+// since the rest would wrap onto the next lines and scroll the screen. A
+// terminal that cannot tell its size gets the whole board.
 void wyczysc_terminal(const char* linie)
 {
+    int rzedy = RZEDY;
+    int kolumny = KOLUMNY;
+    bool szersze = true;  // the window, than the board
+    bool wyzsze = true;
+#ifndef _WIN32
+    winsize okno{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &okno) == 0 && okno.ws_row > 0 && okno.ws_col > 0) {
+        rzedy = std::min(RZEDY, int{okno.ws_row});
+        kolumny = std::min(KOLUMNY, int{okno.ws_col});
+        szersze = okno.ws_col > KOLUMNY;
+        wyzsze = okno.ws_row > RZEDY;
+    }
+#endif
     char klatka[DLUGOSC_KLATKI];
     char* gdzie = wstaw(klatka, KLATKA_PRZED);
-    for (int y = 0; y < RZEDY; ++y) {
-        gdzie = wstaw(gdzie, RZAD_PRZED);
-        std::memcpy(gdzie, linie + y * (KOLUMNY + 1), KOLUMNY + 1);
-        gdzie += KOLUMNY + 1;
+    for (int y = 0; y < rzedy; ++y) {
+        // ESC [<line>H: column 1 of the row's line.
+        *gdzie++ = '\x1b';
+        *gdzie++ = '[';
+        if (y + 1 >= 10) {
+            *gdzie++ = static_cast<char>('0' + (y + 1) / 10);
+        }
+        *gdzie++ = static_cast<char>('0' + (y + 1) % 10);
+        *gdzie++ = 'H';
+        std::memcpy(gdzie, linie + y * (KOLUMNY + 1), static_cast<std::size_t>(kolumny));
+        gdzie += kolumny;
+        if (szersze) {
+            gdzie = wstaw(gdzie, RESZTA_RZEDU);
+        }
     }
-    wstaw(gdzie, KLATKA_PO);
-    wypisz(klatka, DLUGOSC_KLATKI);
+    gdzie = wyzsze ? wstaw(gdzie, POD_PLANSZA) : wstaw(gdzie, NA_POCZATEK);
+    gdzie = wstaw(gdzie, KLATKA_PO);
+    wypisz(klatka, static_cast<std::size_t>(gdzie - klatka));
 }
 
 #ifdef _WIN32

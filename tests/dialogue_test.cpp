@@ -8,6 +8,17 @@
 
 namespace {
 
+// The first test of all: every other waits for it. A program that does not
+// greet, or does not go on to the generations once answered, fails here
+// alone, rather than in every test after a wait of its own.
+TEST(Starts, GreetsAndShowsTheGenerationsOnceAnswered)
+{
+    const Session run = Play("0\n", 2, /*close_input=*/false);
+    ASSERT_TRUE(run.ok()) << run.error;
+    EXPECT_EQ(run.before, Session::Dialogue(1));
+    EXPECT_EQ(run.generations[0], Board{});
+}
+
 struct DialogueCase {
     const char* name;
     std::string input;

@@ -603,10 +603,10 @@ std::string DescribeStatus(int status)
     return text.str();
 }
 
-OnTerminal::OnTerminal(Input input, const std::vector<std::string>& command, int columns)
+OnTerminal::OnTerminal(Input input, const std::vector<std::string>& command, int columns, int rows)
 {
     winsize size{};
-    size.ws_row = kRows;
+    size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     int terminal = -1;
     int in[2] = {-1, -1};

@@ -180,8 +180,8 @@ private:
 Session Play(const std::string& input, int generations, bool close_input = true,
              std::chrono::system_clock::time_point type_at = {}, Input from = Input::Pipe);
 
-// The program with its standard output on a pseudo-terminal of 80 x 24, as
-// in a terminal window, and its standard input on the same terminal or on a
+// The program with its standard output on a pseudo-terminal of 80 x 24 (or
+// another size), as in a terminal window, and its standard input on the same terminal or on a
 // pipe; its standard error goes to a file in memory. It is killed when this
 // goes. `command` runs it: the program's own, or one that runs it in turn.
 class OnTerminal {
@@ -190,7 +190,7 @@ public:
     static constexpr int kColumns = 80;
 
     explicit OnTerminal(Input input = Input::Terminal, const std::vector<std::string>& command = ProgramCommand(),
-                        int columns = kColumns);
+                        int columns = kColumns, int rows = kRows);
     ~OnTerminal();
     OnTerminal(const OnTerminal&) = delete;
     OnTerminal& operator=(const OnTerminal&) = delete;

@@ -33,9 +33,11 @@ constexpr int kScreenRows = OnTerminal::kRows;
 // shape can be checked after every byte without looking at every cell.
 class Emulator {
 public:
-    explicit Emulator(int columns = OnTerminal::kColumns)
-        : vt_(vterm_new(kScreenRows, columns)),
-          rows_(kScreenRows, std::string(static_cast<std::size_t>(columns), ' '))
+    explicit Emulator(int columns = OnTerminal::kColumns, int rows = kScreenRows)
+        : vt_(vterm_new(rows, columns)),
+          rows_(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), ' ')),
+          board_rows_(std::min(rows, kRows)),
+          board_columns_(std::min(columns, kColumns))
     {
         vterm_set_utf8(vt_, 1);
         VTermScreen* screen = vterm_obtain_screen(vt_);
@@ -44,7 +46,7 @@ public:
             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
         vterm_screen_set_callbacks(screen, &callbacks, this);
         vterm_screen_reset(screen, 1);
-        for (int row = 0; row < kScreenRows; ++row) {
+        for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
                 misplaced_ += Misplaced(row, column, ' ') ? 1 : 0;
             }
@@ -56,13 +58,16 @@ public:
 
     void Feed(char byte) { vterm_input_write(vt_, &byte, 1); }
 
-    // 20 lines of 70 digits at the top left, and nothing else anywhere.
+    // 20 lines of 70 digits at the top left, or as much of them as the
+    // screen has room for, and nothing else anywhere.
     bool ShowsABoard() const { return misplaced_ == 0; }
+    // The board shown, with dead cells where the screen has no room.
     Board board() const
     {
         Board board;
-        for (int row = 0; row < kRows; ++row) {
-            board.lines[row] = rows_[row].substr(0, kColumns);
+        for (int row = 0; row < board_rows_; ++row) {
+            board.lines[row].replace(0, static_cast<std::size_t>(board_columns_), rows_[row], 0,
+                                     static_cast<std::size_t>(board_columns_));
         }
         return board;
     }
@@ -85,9 +90,9 @@ public:
     }
 
 private:
-    static bool Misplaced(int row, int column, char c)
+    bool Misplaced(int row, int column, char c) const
     {
-        const bool on_board = row < kRows && column < kColumns;
+        const bool on_board = row < board_rows_ && column < board_columns_;
         return on_board ? (c != '0' && c != '1') : c != ' ';
     }
 
@@ -110,6 +115,8 @@ private:
 
     VTerm* vt_;
     std::vector<std::string> rows_;
+    int board_rows_;     // of the board, those that the screen shows
+    int board_columns_;
     int misplaced_ = 0;
 };
 
@@ -124,7 +131,8 @@ struct ScreenCase {
     bool random = false;
     Input input = Input::Terminal;  // where the keys at the prompt come from
     std::string during = {};        // keys typed while the game runs, the last one kLastKey
-    int columns = OnTerminal::kColumns;  // the width of the terminal
+    int columns = OnTerminal::kColumns;  // the size of the terminal
+    int rows = OnTerminal::kRows;
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
@@ -162,9 +170,15 @@ enum class Keys { None, Typing, Echoed, Redrawing };
 TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
 {
     const ScreenCase& c = GetParam();
-    OnTerminal program(c.input, ProgramCommand(), c.columns);
+    if (WindowsBuild() && (c.rows < OnTerminal::kRows || c.columns < kColumns)) {
+        // A Windows console draws on screen buffers of the console's own
+        // size, wrapping what is wider; Wine's console makes them the size
+        // of the terminal.
+        GTEST_SKIP() << "a Windows console's buffers, not the game, fit the board to a small window";
+    }
+    OnTerminal program(c.input, ProgramCommand(), c.columns, c.rows);
     ASSERT_TRUE(program.started());
-    Emulator screen(c.columns);
+    Emulator screen(c.columns, c.rows);
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + seconds(60);
 
@@ -187,11 +201,6 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
     // Synchronized updates are the terminal path's; Wine's console draws
     // without them, and echoes no keys, since the game reads none.
     const bool synchronized = !WindowsBuild();
-    // On a terminal just as wide as the board, each row's last digit is
-    // erased for an instant before the row is drawn again (see the game's
-    // source): there, only a terminal that honours synchronized updates is
-    // sure to show whole boards.
-    const bool whole_inside_updates = !synchronized || c.columns > kColumns;
     Keys keys = c.during.empty() || WindowsBuild() ? Keys::None : Keys::Typing;
     std::size_t typed = 0;  // of the keys in `c.during`
 
@@ -250,7 +259,7 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
                                         << screen.text();
             }
             const bool settled = keys == Keys::None;
-            if (begun && settled && (whole_inside_updates || !updating)) {
+            if (begun && settled) {
                 ASSERT_TRUE(screen.ShowsABoard()) << where() << "the screen is:\n" << screen.text();
                 if (synchronized && !updating && !ends && last) {
                     ASSERT_EQ(screen.board(), *last) << where() << "outside an update the screen is:\n"
@@ -300,6 +309,8 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
 }
 
 const Board kBlinker = Board::With({{34, 10}, {35, 10}, {36, 10}});
+// One that a window of a few lines shows whole.
+const Board kHighBlinker = Board::With({{34, 2}, {35, 2}, {36, 2}});
 
 INSTANTIATE_TEST_SUITE_P(Games, EveryByte, testing::Values(
     // A terminal's Enter key sends a carriage return.
@@ -317,7 +328,15 @@ INSTANTIATE_TEST_SUITE_P(Games, EveryByte, testing::Values(
     // after each row, where an erase would take the last digit too.
     ScreenCase{"TerminalAsWideAsTheBoard", "-1\r", Board{}, true, Input::Terminal, "", kColumns},
     ScreenCase{"KeysPressedAsWideAsTheBoard", "-1\r", Board{}, true, Input::Terminal,
-               std::string("koniec\r\x1b") + kLastKey, kColumns}),
+               std::string("koniec\r\x1b") + kLastKey, kColumns},
+    // Windows smaller than the board show the part of it that fits: nothing
+    // wraps, nothing scrolls.
+    ScreenCase{"WindowJustTheBoardsSize", "-1\r", Board{}, true, Input::Terminal, "", kColumns, kRows},
+    ScreenCase{"KeysPressedInAWindowJustTheBoardsSize", "-1\r", Board{}, true, Input::Terminal,
+               std::string("koniec\r\x1b") + kLastKey, kColumns, kRows},
+    ScreenCase{"SmallWindow", "34 2 35 2 36 2 0\r", kHighBlinker, false, Input::Terminal, "", 60, 15},
+    ScreenCase{"KeysPressedInASplitPane", "34 2 35 2 36 2 0\r", kHighBlinker, false, Input::Terminal,
+               std::string("q\rstop\r\r\x1b") + kLastKey, 80, 11}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file here as a Windows program under Wine names it.

@@ -57,8 +57,9 @@ std::optional<std::string> Tmux(const std::vector<std::string>& arguments)
 // program, or the shell's `command`; it goes with the test.
 class Screen {
 public:
-    explicit Screen(const std::string& command = ShellCommand())
-        : started_(Tmux({"new-session", "-d", "-x", "100", "-y", "30", command}).has_value())
+    explicit Screen(const std::string& command = ShellCommand(), int columns = 100, int rows = 30)
+        : started_(Tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), command})
+                       .has_value())
     {
     }
     ~Screen() { Tmux({"kill-server"}); }
@@ -66,6 +67,10 @@ public:
     Screen& operator=(const Screen&) = delete;
 
     bool started() const { return started_; }
+    bool Resize(int columns, int rows) const
+    {
+        return Tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)}).has_value();
+    }
     // Whether the window still runs its command.
     bool Open() const { return Tmux({"has-session"}).has_value(); }
     void Type(const std::string& keys) const
@@ -331,5 +336,99 @@ TEST(PacedTerminal, ShowsAWholeBoardAtEveryLookAndStopsOnCtrlC)
     terminal.Press("C-c");
     EXPECT_TRUE(wait([&] { return !terminal.Open(); })) << "still running after Ctrl-C:\n" << Show(terminal.Lines());
 }
+
+struct WindowSize {
+    const char* name;
+    int columns;
+    int rows;
+};
+
+void PrintTo(const WindowSize& c, std::ostream* os) { *os << c.name; }
+
+class SmallWindow : public testing::TestWithParam<WindowSize> {};
+
+// A window smaller than the board shows the part of it that fits, at every
+// look: no row wraps, nothing scrolls into the scroll-back. Made as big as
+// the board again, it shows the whole board at once.
+TEST_P(SmallWindow, ShowsThePartThatFitsAndTheWholeBoardOnceItFits)
+{
+    const WindowSize& c = GetParam();
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "a Windows console's buffers, not the game, fit the board to a small window";
+    }
+    ASSERT_TRUE(Tmux({"-V"})) << "tmux is not installed";
+    Screen terminal(ShellCommand(), c.columns, c.rows);
+    ASSERT_TRUE(terminal.started());
+    using namespace std::chrono;
+    const auto wait = [&](const auto& ready) {
+        for (const auto deadline = steady_clock::now() + seconds(30); steady_clock::now() < deadline;) {
+            if (ready()) {
+                return true;
+            }
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+        return false;
+    };
+    ASSERT_TRUE(wait([&] {
+        const std::vector<std::string> screen = terminal.Lines();
+        return std::any_of(screen.begin(), screen.end(),
+                           [](const std::string& line) { return line.rfind("Podaj kolumne", 0) == 0; });
+    })) << Show(terminal.Lines());
+    terminal.Type("34 2 35 2 36 2 0");
+
+    const Board across = Board::With({{34, 2}, {35, 2}, {36, 2}});
+    const Board down = Board::With({{35, 1}, {35, 2}, {35, 3}});
+    // The part of `board` that a window of `width` x `height` has room
+    // for, dead cells in the rest of it.
+    const auto part = [](const Board& board, int width, int height) {
+        const auto columns = static_cast<std::size_t>(std::min(kColumns, width));
+        Board seen;
+        for (int row = 0; row < std::min(kRows, height); ++row) {
+            seen.lines[row].replace(0, columns, board.lines[row], 0, columns);
+        }
+        return seen;
+    };
+    // The screen holds that part of a board, one generation drawn over the
+    // other as tmux may show it, and blank lines below it.
+    const auto fits = [&](const std::vector<std::string>& screen, int width, int height) {
+        const int rows = std::min(kRows, height);
+        const auto columns = static_cast<std::size_t>(std::min(kColumns, width));
+        if (screen.size() != static_cast<std::size_t>(height) || !Blank(screen, rows)) {
+            return false;
+        }
+        Board shown;
+        for (int row = 0; row < rows; ++row) {
+            if (screen[row].size() != columns || screen[row].find_first_not_of("01") != std::string::npos) {
+                return false;
+            }
+            shown.lines[row].replace(0, columns, screen[row]);
+        }
+        const Board a = part(across, width, height);
+        const Board b = part(down, width, height);
+        return DrawnOver(shown, a, b) || DrawnOver(shown, b, a);
+    };
+    const auto looks = [&](int width, int height) {
+        for (int look = 0; look < 50; ++look) {
+            const std::vector<std::string> screen = terminal.Lines();
+            ASSERT_TRUE(fits(screen, width, height))
+                << "in " << width << " x " << height << ", look " << look
+                << " is not the part of the board that fits:\n" << Show(screen);
+        }
+    };
+    ASSERT_TRUE(wait([&] { return fits(terminal.Lines(), c.columns, c.rows); })) << "no board:\n"
+                                                                                 << Show(terminal.Lines());
+    looks(c.columns, c.rows);
+    EXPECT_EQ(terminal.HistorySize(), 0) << "the scroll-back holds:\n" << terminal.History();
+
+    ASSERT_TRUE(terminal.Resize(80, 24));
+    ASSERT_TRUE(wait([&] { return terminal.Lines().size() == 24; }));
+    looks(80, 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallWindow, testing::Values(
+    WindowSize{"Small", 60, 15},
+    WindowSize{"SplitPane", 80, 11},
+    WindowSize{"JustTheBoard", 70, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
