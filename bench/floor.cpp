@@ -1,8 +1,10 @@
-// The floor for the benchmark: writes what the game writes per generation,
-// 20 lines of 70 digits and the clear, the same way, and computes nothing.
+// The floor for the benchmark: writes what the game writes to a pipe per
+// generation, 20 lines of 70 digits and the clear, 1,431 bytes, with one
+// plain write(2) each, and computes nothing. Nothing can show generations
+// faster through the same pipe.
 #include <cstdlib>
-#include <iostream>
 #include <string>
+#include <unistd.h>
 
 int main()
 {
@@ -13,9 +15,7 @@ int main()
     }
     screen += "\x1b[H\x1b[2J\x1b[3J";
     for (;;) {
-        std::cout.write(screen.data(), static_cast<std::streamsize>(screen.size()));
-        std::cout.flush();
-        if (!std::cout) {
+        if (write(STDOUT_FILENO, screen.data(), screen.size()) != static_cast<ssize_t>(screen.size())) {
             return EXIT_FAILURE;
         }
     }

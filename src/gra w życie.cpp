@@ -12,10 +12,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -26,6 +31,7 @@
 #endif
 #include <windows.h>
 #else
+#include <cerrno>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
@@ -48,17 +54,36 @@ bool life2[ROZMIAR];
 
 // === Output ===============================================================
 
-// Hands text to standard output and flushes it, in one write (see `main`
-// for why it is one). Once the output cannot be written (its reader has
+// Hands text to standard output, in one write: a terminal that paints
+// between two writes would show rows of two generations, and stdio, which
+// is line-buffered on a terminal, would hand a generation over in pieces.
+// On Linux it is the system's write itself, since a stream adds a cost of
+// its own to every generation. Windows keeps the C library's text mode,
+// which ends its lines in CR LF; a console there gets its boards through
+// its own API anyway. Once the output cannot be written (its reader has
 // gone, it was closed, the disk is full) there is nobody left to show
 // generations to, so the program ends there and then.
 void wypisz(const char* tekst, std::size_t dlugosc)
 {
+#ifdef _WIN32
     std::cout.write(tekst, static_cast<std::streamsize>(dlugosc));
     std::cout.flush();
     if (!std::cout) {
         std::exit(EXIT_FAILURE);
     }
+#else
+    while (dlugosc > 0) {
+        const ssize_t zapisane = write(STDOUT_FILENO, tekst, dlugosc);
+        if (zapisane < 0 && errno == EINTR) {
+            continue;
+        }
+        if (zapisane <= 0) {
+            std::exit(EXIT_FAILURE);
+        }
+        tekst += zapisane;
+        dlugosc -= static_cast<std::size_t>(zapisane);
+    }
+#endif
 }
 
 template <std::size_t N>
@@ -283,59 +308,217 @@ void wyczysc_konsole(char* ekran)
 }
 
 // === One generation =======================================================
+//
+// The step works on 64 cells at once, as the bits of a 64-bit word. A row of
+// 70 cells takes two such words, "lanes", that overlap: one holds columns 1
+// to 64, the other columns 7 to 70. Shifting a lane by one bit moves every
+// cell onto its left or right neighbour, and a zero comes in at the end of
+// the lane. That zero is right at column 1 (nothing lies to its left) and at
+// column 70, and wrong only at the lane's inner end: the first lane's column
+// 64 and the second lane's column 7 miss a neighbour. So the first lane
+// gives columns 1 to 63, and the second lane the rest. Neither ever meets
+// the next row, which is why column 70 and the column 1 after it in memory
+// never count each other.
+//
+// The eight neighbours of each cell are then counted in all the cells of a
+// lane at once, one bit of the count to a word, with the logic of adders:
+// some thirty operations for a row. On x86-64 the two lanes of a row are
+// the two halves of one SSE2 register (every such processor has SSE2), and
+// sixteen cells are read, turned into digits and into bits, and written
+// back, with a few instructions; elsewhere the same is done on plain 64-bit
+// words.
+
+using Slowo = std::uint64_t;  // 64 cells, column by column from bit 0
+
+// A row's 70 cells are read and written in blocks of sixteen: at columns 1,
+// 17, 33 and 49, and the last at column 55, which reaches exactly to column
+// 70 and takes columns 55 to 64 a second time.
+constexpr int BLOKI[] = {0, 16, 32, 48};  // from column 1
+constexpr int OSTATNI = KOLUMNY - 16;
+
+#ifdef __SSE2__
+
+// Puts the digits of sixteen cells at `cyfry`, unless it is null, and
+// returns the cells as bits.
+unsigned blok(const bool* komorki, char* cyfry)
+{
+    const __m128i bajty = _mm_loadu_si128(reinterpret_cast<const __m128i*>(komorki));
+    if (cyfry != nullptr) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cyfry), _mm_add_epi8(bajty, _mm_set1_epi8('0')));
+    }
+    // Each cell's 1 moved to the top bit of its byte, where movemask takes it.
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi64(bajty, 7)));
+}
+
+// Each byte keeps, of the eight bits it holds, the one that is its own,
+// and becomes 0 or 1.
+void zapisz_bajty(bool* komorki, __m128i bajty)
+{
+    const __m128i swoj = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    bajty = _mm_min_epu8(_mm_and_si128(bajty, swoj), _mm_set1_epi8(1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(komorki), bajty);
+}
+
+// Both lanes of a row, the first in the low half.
+struct Pasy {
+    __m128i v;
+};
+Pasy pasy(Slowo lewy, Slowo prawy)
+{
+    return {_mm_set_epi64x(static_cast<long long>(prawy), static_cast<long long>(lewy))};
+}
+Pasy operator^(Pasy a, Pasy b) { return {_mm_xor_si128(a.v, b.v)}; }
+Pasy operator&(Pasy a, Pasy b) { return {_mm_and_si128(a.v, b.v)}; }
+Pasy operator|(Pasy a, Pasy b) { return {_mm_or_si128(a.v, b.v)}; }
+Pasy bez(Pasy a, Pasy b) { return {_mm_andnot_si128(b.v, a.v)}; }  // a and not b
+Pasy w_lewo(Pasy a) { return {_mm_slli_epi64(a.v, 1)}; }  // each cell onto its right neighbour
+Pasy w_prawo(Pasy a) { return {_mm_srli_epi64(a.v, 1)}; }
+
+// Writes a row's 70 cells from its two lanes: columns 1 to 64 from the
+// first, then columns 55 to 70 from the second, over the first lane's wrong
+// column 64. Each byte of a lane, doubled and doubled again, is spread over
+// the eight cells that it stands for.
+void zapisz_rzad(bool* rzad, Pasy nowe)
+{
+    const __m128i pierwszy = _mm_unpacklo_epi8(nowe.v, nowe.v);
+    const __m128i nisko = _mm_unpacklo_epi16(pierwszy, pierwszy);  // its bytes 0 to 3, four times each
+    const __m128i wysoko = _mm_unpackhi_epi16(pierwszy, pierwszy);  // 4 to 7
+    zapisz_bajty(rzad, _mm_unpacklo_epi32(nisko, nisko));
+    zapisz_bajty(rzad + 16, _mm_unpackhi_epi32(nisko, nisko));
+    zapisz_bajty(rzad + 32, _mm_unpacklo_epi32(wysoko, wysoko));
+    zapisz_bajty(rzad + 48, _mm_unpackhi_epi32(wysoko, wysoko));
+    const __m128i drugi = _mm_unpackhi_epi8(nowe.v, nowe.v);
+    const __m128i koniec = _mm_unpackhi_epi16(drugi, drugi);  // the second lane's bytes 4 to 7
+    zapisz_bajty(rzad + OSTATNI, _mm_unpackhi_epi32(koniec, koniec));
+}
+
+#else
+
+constexpr Slowo JEDYNKI = 0x0101010101010101;  // a 1 in each byte
+// Times eight bytes of 0 or 1, it brings byte k's bit to bit 56 + k, and
+// nothing else there.
+constexpr Slowo ZBIERZ = 0x0102040810204080;
+
+// Eight bits as eight bytes of 0 or 1, from a table made once.
+struct Rozpakowane {
+    Slowo bajty[256];
+    constexpr Rozpakowane() : bajty()
+    {
+        for (unsigned b = 0; b < 256; ++b) {
+            for (unsigned k = 0; k < 8; ++k) {
+                bajty[b] |= Slowo{(b >> k) & 1} << (8 * k);
+            }
+        }
+    }
+};
+constexpr Rozpakowane ROZPAKOWANE;
+
+unsigned blok(const bool* komorki, char* cyfry)
+{
+    unsigned bity = 0;
+    for (int k = 0; k < 16; k += 8) {
+        Slowo bajty = 0;
+        std::memcpy(&bajty, komorki + k, 8);
+        if (cyfry != nullptr) {
+            const Slowo znaki = bajty + JEDYNKI * '0';
+            std::memcpy(cyfry + k, &znaki, 8);
+        }
+        bity |= static_cast<unsigned>((bajty * ZBIERZ) >> 56) << k;
+    }
+    return bity;
+}
+
+void zapisz_blok(bool* komorki, unsigned bity)
+{
+    std::memcpy(komorki, &ROZPAKOWANE.bajty[bity & 0xff], 8);
+    std::memcpy(komorki + 8, &ROZPAKOWANE.bajty[(bity >> 8) & 0xff], 8);
+}
+
+
+struct Pasy {
+    Slowo l;
+    Slowo p;
+};
+Pasy pasy(Slowo lewy, Slowo prawy) { return {lewy, prawy}; }
+Pasy operator^(Pasy a, Pasy b) { return {a.l ^ b.l, a.p ^ b.p}; }
+Pasy operator&(Pasy a, Pasy b) { return {a.l & b.l, a.p & b.p}; }
+Pasy operator|(Pasy a, Pasy b) { return {a.l | b.l, a.p | b.p}; }
+Pasy bez(Pasy a, Pasy b) { return {a.l & ~b.l, a.p & ~b.p}; }
+Pasy w_lewo(Pasy a) { return {a.l << 1, a.p << 1}; }
+Pasy w_prawo(Pasy a) { return {a.l >> 1, a.p >> 1}; }
+
+void zapisz_rzad(bool* rzad, Pasy nowe)
+{
+    for (int x = 0; x < 64; x += 16) {
+        zapisz_blok(rzad + x, static_cast<unsigned>((nowe.l >> x) & 0xffff));
+    }
+    zapisz_blok(rzad + OSTATNI, static_cast<unsigned>(nowe.p >> 48));
+}
+
+#endif
+
+// A row of the source as its two lanes, its 70 digits put at `linia`, unless
+// that is null, from the same loads.
+Pasy wczytaj_rzad(const bool* rzad, char* linia)
+{
+    Slowo bity = 0;
+    for (const int x : BLOKI) {
+        bity |= Slowo{blok(rzad + x, linia != nullptr ? linia + x : nullptr)} << x;
+    }
+    // Columns 55 to 70. The second lane is columns 7 to 64 of the first,
+    // and 65 to 70 (this block's bits 10 up) above them.
+    const Slowo koniec = blok(rzad + OSTATNI, linia != nullptr ? linia + OSTATNI : nullptr);
+    if (linia != nullptr) {
+        linia[KOLUMNY] = '\n';
+    }
+    return pasy(bity, (bity >> 6) | ((koniec >> 10) << 58));
+}
+
+// The cells alive in the next generation, from the lanes of the row above
+// (`g`), the row itself (`s`) and the row below (`d`).
+Pasy nastepne(Pasy g, Pasy s, Pasy d)
+{
+    // The live cells of each column in the three rows, and in the two rows
+    // but the cell's own, as two-bit numbers: bit 0 and bit 1 of the count.
+    const Pasy gd = g ^ d;
+    const Pasy trzy0 = gd ^ s;
+    const Pasy trzy1 = (g & d) | (gd & s);
+    const Pasy dwa0 = gd;
+    const Pasy dwa1 = g & d;
+    // A cell's neighbours are the three of the column to its left, the
+    // three to its right and the two of its own column. Bit 0 of their sum
+    // comes first, and then the twos, of which there must be exactly one
+    // for a count of 2 or 3.
+    const Pasy l0 = w_lewo(trzy0);
+    const Pasy p0 = w_prawo(trzy0);
+    const Pasy l1 = w_lewo(trzy1);
+    const Pasy p1 = w_prawo(trzy1);
+    const Pasy suma0 = l0 ^ p0 ^ dwa0;
+    const Pasy przeniesienie = (l0 & p0) | (dwa0 & (l0 ^ p0));
+    const Pasy a = l1 ^ p1;
+    const Pasy b = dwa1 ^ przeniesienie;
+    const Pasy jedna_dwojka = bez(a ^ b, (l1 & p1) | (dwa1 & przeniesienie));
+    // A live cell lives on with two or three, a dead one is born with three.
+    return jedna_dwojka & (suma0 | s);
+}
 
 // Shows `zrodlo`, writes the next generation into `cel` and clears the
 // console, so the board on the screen is always the one before `cel`.
 //
-// With no pause anywhere, this is the whole cost of the animation besides
-// the write itself. Both halves therefore go row by row over plain arrays
-// with no branch that depends on a cell, so that the compiler can turn each
-// inner loop into a handful of vector instructions.
+// With no pause anywhere, this and the write are the whole cost of the
+// animation: each cell is read once, for its digit and its lane alike, and
+// nothing branches on a cell.
 void jeden(bool* zrodlo, bool* cel)
 {
     char ekran[DLUGOSC_EKRANU];
-    char* linia = ekran;
-    for (int y = 1; y <= RZEDY; ++y) {
-        const bool* rzad = zrodlo + KOLUMNY * y + 1;
-        for (int x = 0; x < KOLUMNY; ++x) {
-            linia[x] = static_cast<char>('0' + rzad[x]);
-        }
-        linia[KOLUMNY] = '\n';
-        linia += KOLUMNY + 1;
+    // Rows 0 and 21 are the dead margin, read as the rows beyond the edges.
+    Pasy rzedy[RZEDY + 2];
+    for (int y = 0; y <= RZEDY + 1; ++y) {
+        const bool na_planszy = y >= 1 && y <= RZEDY;
+        rzedy[y] = wczytaj_rzad(zrodlo + KOLUMNY * y + 1, na_planszy ? ekran + (y - 1) * (KOLUMNY + 1) : nullptr);
     }
-
     for (int y = 1; y <= RZEDY; ++y) {
-        // Column 1 of the row, and the same column of the rows above and
-        // below it; rows 0 and 21 are the dead margin.
-        const bool* srodek = zrodlo + KOLUMNY * y + 1;
-        const bool* gora = srodek - KOLUMNY;
-        const bool* dol = srodek + KOLUMNY;
-
-        // The live cells in each column of the three rows. The zero at each
-        // end stands for the dead outside of the board: column 1 has no
-        // neighbours to its left and column 70 none to its right. In the
-        // array, column 70 of one row and column 1 of the next lie side by
-        // side, and this is what keeps them from counting each other.
-        // Everything is a byte, the row itself copied into `zywe` as well,
-        // so that one vector holds sixteen cells.
-        unsigned char pion[KOLUMNY + 2];
-        unsigned char zywe[KOLUMNY];
-        pion[0] = 0;
-        pion[KOLUMNY + 1] = 0;
-        for (int x = 0; x < KOLUMNY; ++x) {
-            zywe[x] = srodek[x];
-            pion[x + 1] = static_cast<unsigned char>(gora[x] + zywe[x] + dol[x]);
-        }
-
-        // The eight neighbours of each cell. A live cell lives on with two or
-        // three, a dead one is born with three: exactly when the count with
-        // the cell itself or-ed in is 3 (2 | 1, 3 | 1 or 3 | 0).
-        bool* wynik = cel + KOLUMNY * y + 1;
-        for (int x = 0; x < KOLUMNY; ++x) {
-            const unsigned char zywa = zywe[x];
-            const auto sasiedzi = static_cast<unsigned char>(pion[x] + pion[x + 1] + pion[x + 2] - zywa);
-            wynik[x] = static_cast<unsigned char>(sasiedzi | zywa) == 3;
-        }
+        zapisz_rzad(cel + KOLUMNY * y + 1, nastepne(rzedy[y - 1], rzedy[y], rzedy[y + 1]));
     }
 
     wyczysc_konsole(ekran);
@@ -357,16 +540,6 @@ void wypelnij_losowo(bool* plansza)
 
 int main()
 {
-    // Off C's stdio, the output stream passes each `wypisz` to the system in
-    // a single write. Through stdio, which is line-buffered on a terminal, a
-    // generation would go out in several pieces, and a terminal that paints
-    // between two of them shows rows of two generations. Windows keeps
-    // stdio: a console there gets its boards through its own API, not
-    // through the stream.
-#ifndef _WIN32
-    std::ios::sync_with_stdio(false);
-#endif
-
     wypisz("Witaj w programie GAME OF LIFE!\n"
            "Plansza sklada sie z 70x20 komorek.\n"
            "Aby zakonczyc wprowadzanie danch wpisz 0. "
