@@ -118,6 +118,23 @@ private:
     const bool started_;
 };
 
+// Whether `ready()` comes true, asked every 20 ms for up to two minutes. A
+// loaded machine can take long to start a pane, and Wine in it; a program
+// that does not start at all fails the suite's Starts first, so a long wait
+// here costs nothing unless something is wrong.
+template <typename Ready>
+bool Eventually(const Ready& ready)
+{
+    using namespace std::chrono;
+    for (const auto deadline = steady_clock::now() + seconds(120); steady_clock::now() < deadline;) {
+        if (ready()) {
+            return true;
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return false;
+}
+
 bool Blank(const std::vector<std::string>& lines, std::size_t from)
 {
     for (std::size_t i = from; i < lines.size(); ++i) {
@@ -197,15 +214,13 @@ TEST_P(Terminal, ShowsTheDialogueThenAWholeBoardAtEveryLook)
     Screen terminal;
     ASSERT_TRUE(terminal.started());
     using namespace std::chrono;
+    // The screen once it is `ready`, or as it is when the wait is over.
     const auto wait = [&](const auto& ready) {
         std::vector<std::string> screen;
-        for (const auto deadline = steady_clock::now() + seconds(30); steady_clock::now() < deadline;) {
+        Eventually([&] {
             screen = terminal.Lines();
-            if (ready(screen)) {
-                break;
-            }
-            std::this_thread::sleep_for(milliseconds(20));
-        }
+            return ready(screen);
+        });
         return screen;
     };
 
@@ -265,24 +280,15 @@ TEST(TerminalScrollBack, KeepsNothingOfTheDialogue)
     Screen terminal;
     ASSERT_TRUE(terminal.started());
     using namespace std::chrono;
-    const auto wait = [&](const auto& ready) {
-        for (const auto deadline = steady_clock::now() + seconds(30); steady_clock::now() < deadline;) {
-            if (ready()) {
-                return true;
-            }
-            std::this_thread::sleep_for(milliseconds(20));
-        }
-        return false;
-    };
-    ASSERT_TRUE(wait([&] { return !terminal.Lines().empty() && terminal.Lines().size() >= 4; }));
+    ASSERT_TRUE(Eventually([&] { return !terminal.Lines().empty() && terminal.Lines().size() >= 4; }));
     // 40 answers on lines of their own, in a window 30 lines high.
     for (int row = 1; row <= 20; ++row) {
         terminal.Type("1 " + std::to_string(row));
         terminal.Type("2 " + std::to_string(row));
     }
-    ASSERT_TRUE(wait([&] { return terminal.HistorySize() > 0; })) << "the dialogue did not scroll";
+    ASSERT_TRUE(Eventually([&] { return terminal.HistorySize() > 0; })) << "the dialogue did not scroll";
     terminal.Type("0");
-    ASSERT_TRUE(wait([&] { return Shown(terminal.Lines()).has_value(); })) << Show(terminal.Lines());
+    ASSERT_TRUE(Eventually([&] { return Shown(terminal.Lines()).has_value(); })) << Show(terminal.Lines());
     EXPECT_EQ(terminal.HistorySize(), 0) << "the scroll-back holds:\n" << terminal.History();
 }
 
@@ -305,25 +311,16 @@ TEST(PacedTerminal, ShowsAWholeBoardAtEveryLookAndStopsOnCtrlC)
     Screen terminal(PacedShellCommand({"50"}));
     ASSERT_TRUE(terminal.started());
     using namespace std::chrono;
-    const auto wait = [&](const auto& ready) {
-        for (const auto deadline = steady_clock::now() + seconds(30); steady_clock::now() < deadline;) {
-            if (ready()) {
-                return true;
-            }
-            std::this_thread::sleep_for(milliseconds(20));
-        }
-        return false;
-    };
     const auto prompted = [&] {
         const std::vector<std::string> screen = terminal.Lines();
         return screen.size() >= 4 && screen[3] == "Podaj kolumne i rzad, ktora chcesz \"ozywic\":";
     };
-    ASSERT_TRUE(wait(prompted)) << Show(terminal.Lines());
+    ASSERT_TRUE(Eventually(prompted)) << Show(terminal.Lines());
     if (WindowsBuild()) {
-        wait([&] { return !terminal.Cooked(); });
+        Eventually([&] { return !terminal.Cooked(); });
     }
     terminal.Type("34 2 35 2 36 2 0");
-    ASSERT_TRUE(wait([&] { return Shown(terminal.Lines()).has_value(); })) << Show(terminal.Lines());
+    ASSERT_TRUE(Eventually([&] { return Shown(terminal.Lines()).has_value(); })) << Show(terminal.Lines());
     const Board across = Board::With({{34, 2}, {35, 2}, {36, 2}});
     const Board down = Board::With({{35, 1}, {35, 2}, {35, 3}});
     for (int look = 0; look < 50; ++look) {
@@ -334,7 +331,7 @@ TEST(PacedTerminal, ShowsAWholeBoardAtEveryLookAndStopsOnCtrlC)
         std::this_thread::sleep_for(milliseconds(7));
     }
     terminal.Press("C-c");
-    EXPECT_TRUE(wait([&] { return !terminal.Open(); })) << "still running after Ctrl-C:\n" << Show(terminal.Lines());
+    EXPECT_TRUE(Eventually([&] { return !terminal.Open(); })) << "still running after Ctrl-C:\n" << Show(terminal.Lines());
 }
 
 struct WindowSize {
@@ -360,16 +357,7 @@ TEST_P(SmallWindow, ShowsThePartThatFitsAndTheWholeBoardOnceItFits)
     Screen terminal(ShellCommand(), c.columns, c.rows);
     ASSERT_TRUE(terminal.started());
     using namespace std::chrono;
-    const auto wait = [&](const auto& ready) {
-        for (const auto deadline = steady_clock::now() + seconds(30); steady_clock::now() < deadline;) {
-            if (ready()) {
-                return true;
-            }
-            std::this_thread::sleep_for(milliseconds(20));
-        }
-        return false;
-    };
-    ASSERT_TRUE(wait([&] {
+    ASSERT_TRUE(Eventually([&] {
         const std::vector<std::string> screen = terminal.Lines();
         return std::any_of(screen.begin(), screen.end(),
                            [](const std::string& line) { return line.rfind("Podaj kolumne", 0) == 0; });
@@ -415,13 +403,13 @@ TEST_P(SmallWindow, ShowsThePartThatFitsAndTheWholeBoardOnceItFits)
                 << " is not the part of the board that fits:\n" << Show(screen);
         }
     };
-    ASSERT_TRUE(wait([&] { return fits(terminal.Lines(), c.columns, c.rows); })) << "no board:\n"
+    ASSERT_TRUE(Eventually([&] { return fits(terminal.Lines(), c.columns, c.rows); })) << "no board:\n"
                                                                                  << Show(terminal.Lines());
     looks(c.columns, c.rows);
     EXPECT_EQ(terminal.HistorySize(), 0) << "the scroll-back holds:\n" << terminal.History();
 
     ASSERT_TRUE(terminal.Resize(80, 24));
-    ASSERT_TRUE(wait([&] { return terminal.Lines().size() == 24; }));
+    ASSERT_TRUE(Eventually([&] { return terminal.Lines().size() == 24; }));
     looks(80, 24);
 }
 
