@@ -435,6 +435,9 @@ void zapisz_blok(bool* komorki, unsigned bity)
 }
 
 
+// The same as the SSE2 one above, which the compiler never sees together
+// with this one.
+// cppcheck-suppress ctuOneDefinitionRuleViolation
 struct Pasy {
     Slowo l;
     Slowo p;
@@ -515,6 +518,8 @@ void jeden(bool* zrodlo, bool* cel)
     Pasy rzedy[RZEDY + 2];
     for (int y = 0; y <= RZEDY + 1; ++y) {
         const bool na_planszy = y >= 1 && y <= RZEDY;
+        // `ekran` is what this fills in.
+        // cppcheck-suppress legacyUninitvar
         rzedy[y] = wczytaj_rzad(zrodlo + KOLUMNY * y + 1, na_planszy ? ekran + (y - 1) * (KOLUMNY + 1) : nullptr);
     }
     for (int y = 1; y <= RZEDY; ++y) {

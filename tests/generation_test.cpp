@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,5 +143,76 @@ TEST(RandomBoards, LongGameFromTheRandomFillMatchesTheReference)
         ASSERT_EQ(run.generations[g], Step(run.generations[g - 1])) << "generation " << g;
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The step reads a row in words that meet at columns 7 and 8, 63, 64 and 65,
+// and ends at columns 1 and 70. At each of them: a blinker across the
+// column, one down it, a block and a glider leaning on it, all against the
+// plain reference rule; and the corners and the full board.
+struct SeamCase {
+    const char* name;
+    Board start;
+};
+
+void PrintTo(const SeamCase& c, std::ostream* os) { *os << c.name; }
+
+Board AtColumn(int column)
+{
+    const int left = std::max(1, std::min(column - 1, kColumns - 2));  // three columns from here
+    Board board = Board::With({{left, 3}, {left + 1, 3}, {left + 2, 3}, {column, 6}, {column, 7}, {column, 8}});
+    const int block = std::min(column, kColumns - 1);
+    const std::vector<std::pair<int, int>> square = {{block, 11}, {block + 1, 11}, {block, 12}, {block + 1, 12}};
+    for (const auto& [c, r] : square) {
+        board.set(c, r, true);
+    }
+    // A glider heading for the column from the left, or from the right at
+    // the right edge.
+    const int g = std::max(1, std::min(column - 3, kColumns - 2));
+    const std::vector<std::pair<int, int>> glider = {{g + 1, 15}, {g + 2, 16}, {g, 17}, {g + 1, 17}, {g + 2, 17}};
+    for (const auto& [c, r] : glider) {
+        board.set(c, r, true);
+    }
+    return board;
+}
+
+Board Full()
+{
+    Board board;
+    for (auto& line : board.lines) {
+        line.assign(kColumns, '1');
+    }
+    return board;
+}
+
+class Seams : public testing::TestWithParam<SeamCase> {};
+
+TEST_P(Seams, FollowTheReferenceRule)
+{
+    const Board& start = GetParam().start;
+    const int count = 12;
+    const Session run = Play(Pairs(start) + "0\n", count, false);
+    ASSERT_TRUE(run.ok()) << run.error;
+    Board expected = start;
+    for (int g = 0; g < count; ++g) {
+        ASSERT_EQ(run.generations[g], expected) << "generation " << g;
+        expected = Step(expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, Seams, testing::Values(
+    SeamCase{"Column1", AtColumn(1)},
+    SeamCase{"Column7", AtColumn(7)},
+    SeamCase{"Column8", AtColumn(8)},
+    SeamCase{"Column63", AtColumn(63)},
+    SeamCase{"Column64", AtColumn(64)},
+    SeamCase{"Column65", AtColumn(65)},
+    SeamCase{"Column70", AtColumn(70)},
+    SeamCase{"Corners", Board::With({{1, 1}, {2, 1}, {1, 2}, {70, 1}, {69, 1}, {70, 2}, {1, 20}, {1, 19}, {2, 20},
+                                     {70, 20}, {69, 20}, {70, 19}})},
+    SeamCase{"FullBoard", Full()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
