@@ -176,20 +176,33 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
         // of the terminal.
         GTEST_SKIP() << "a Windows console's buffers, not the game, fit the board to a small window";
     }
-    OnTerminal program(c.input, ProgramCommand(), c.columns, c.rows);
-    ASSERT_TRUE(program.started());
     Emulator screen(c.columns, c.rows);
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + seconds(60);
 
-    // The greeting and the prompt, as the terminal shows them.
-    while (!screen.Contains("ktora chcesz \"ozywic\":")) {
-        const std::string bytes = program.Read(deadline);
+    // The greeting and the prompt, as the terminal shows them. Now and then,
+    // as many start at once, Wine fails to start a program at all: its
+    // terminal closes before a byte, which the game never does. Such a start
+    // is made again, twice at most.
+    std::optional<OnTerminal> started;
+    for (int attempt = 1; !screen.Contains("ktora chcesz \"ozywic\":");) {
+        if (!started) {
+            started.emplace(c.input, ProgramCommand(), c.columns, c.rows);
+            ASSERT_TRUE(started->started());
+        }
+        const std::string bytes = started->Read(deadline);
+        if (bytes.empty() && WindowsBuild() && screen.text().find_first_not_of(" |\n") == std::string::npos &&
+            attempt < 3 && steady_clock::now() < deadline) {
+            started.reset();
+            ++attempt;
+            continue;
+        }
         ASSERT_FALSE(bytes.empty()) << "no prompt on the screen:\n" << screen.text();
         for (const char byte : bytes) {
             screen.Feed(byte);
         }
     }
+    OnTerminal& program = *started;
     ASSERT_TRUE(screen.Contains("Witaj w programie GAME OF LIFE!")) << screen.text();
     // Wine's console reads keys one by one, once it has taken the terminal
     // out of line mode; keys typed before then would be lost to it.
