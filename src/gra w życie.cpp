@@ -18,10 +18,6 @@
 #include <ctime>
 #include <iostream>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -309,221 +305,186 @@ void wyczysc_konsole(char* ekran)
 
 // === One generation =======================================================
 //
-// The step works on 64 cells at once, as the bits of a 64-bit word. A row of
-// 70 cells takes two such words, "lanes", that overlap: one holds columns 1
-// to 64, the other columns 7 to 70. Shifting a lane by one bit moves every
-// cell onto its left or right neighbour, and a zero comes in at the end of
-// the lane. That zero is right at column 1 (nothing lies to its left) and at
-// column 70, and wrong only at the lane's inner end: the first lane's column
-// 64 and the second lane's column 7 miss a neighbour. So the first lane
-// gives columns 1 to 63, and the second lane the rest. Neither ever meets
-// the next row, which is why column 70 and the column 1 after it in memory
-// never count each other.
+// The step counts the neighbours of many cells at once. A cell is a byte of
+// 0 or 1, so a vector of bytes holds a run of a row's cells, and adding two
+// vectors adds them column by column. Each row is cut into strips as wide
+// as a vector (the last one, which may be narrower, ends at column 70 and
+// overlaps the one before), and each strip is walked down the board:
 //
-// The eight neighbours of each cell are then counted in all the cells of a
-// lane at once, one bit of the count to a word, with the logic of adders:
-// some thirty operations for a row. On x86-64 the two lanes of a row are
-// the two halves of one SSE2 register (every such processor has SSE2), and
-// sixteen cells are read, turned into digits and into bits, and written
-// back, with a few instructions; elsewhere the same is done on plain 64-bit
-// words.
+// - a row's threes are, for each cell, the cell with its left and right
+//   neighbours: the row read three times, one cell apart, and added;
+// - the threes of the row above, the row itself and the row below add up to
+//   the nine cells of each cell's square, and less the cell itself, to its
+//   neighbours;
+// - each row's threes are made once and serve all three rows they touch.
+//
+// Memory runs on from row to row, so read one cell apart, column 1 would
+// take column 70 of the row above for its left neighbour, and column 70
+// column 1 of the row below for its right one; the strips at the edges drop
+// those. The margin rows are dead, so their threes are nothing, and they
+// are not read.
+//
+// On x86-64 the vectors are 16 cells in an SSE2 register, which every such
+// processor has, or 32 in an AVX2 one where the processor has those, as
+// found out when the program starts. Elsewhere they are 8 cells in a plain
+// 64-bit word.
 
-using Slowo = std::uint64_t;  // 64 cells, column by column from bit 0
+// A live cell lives on with two or three neighbours, and a dead one is born
+// with three: that is, exactly where the count of neighbours with the cell's
+// own 0 or 1 or-ed into its lowest bit is 3. `zywe` gives a 1 there and a 0
+// elsewhere; `cyfry` gives the cells' digits.
 
-// A row's 70 cells are read and written in blocks of sixteen: at columns 1,
-// 17, 33 and 49, and the last at column 55, which reaches exactly to column
-// 70 and takes columns 55 to 64 a second time.
-constexpr int BLOKI[] = {0, 16, 32, 48};  // from column 1
-constexpr int OSTATNI = KOLUMNY - 16;
+#if defined(__GNUC__) && defined(__SSE2__)
 
-#ifdef __SSE2__
+// Vectors of 16 and 32 bytes, which the compiler keeps in SSE2 and AVX2
+// registers and adds byte by byte.
+typedef unsigned char Bajty16 __attribute__((vector_size(16)));
+typedef unsigned char Bajty32 __attribute__((vector_size(32)));
 
-// Puts the digits of sixteen cells at `cyfry`, unless it is null, and
-// returns the cells as bits.
-unsigned blok(const bool* komorki, char* cyfry)
+// With SSE2 alone, vectors of 32 bytes are passed to a function in memory,
+// and the compiler warns that AVX passes them otherwise. The functions here
+// that take them are only ever built into `pasy_avx2`, which has AVX2, and
+// never called, so how they would be passed does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <class W>
+W zywe(const W& sasiedzi, const W& sam)
 {
-    const __m128i bajty = _mm_loadu_si128(reinterpret_cast<const __m128i*>(komorki));
-    if (cyfry != nullptr) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cyfry), _mm_add_epi8(bajty, _mm_set1_epi8('0')));
-    }
-    // Each cell's 1 moved to the top bit of its byte, where movemask takes it.
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi64(bajty, 7)));
+    return static_cast<W>((sasiedzi | sam) == 3) & 1;
 }
 
-// Each byte keeps, of the eight bits it holds, the one that is its own,
-// and becomes 0 or 1.
-void zapisz_bajty(bool* komorki, __m128i bajty)
+template <class W>
+W cyfry(const W& komorki)
 {
-    const __m128i swoj = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
-    bajty = _mm_min_epu8(_mm_and_si128(bajty, swoj), _mm_set1_epi8(1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(komorki), bajty);
-}
-
-// Both lanes of a row, the first in the low half.
-struct Pasy {
-    __m128i v;
-};
-Pasy pasy(Slowo lewy, Slowo prawy)
-{
-    return {_mm_set_epi64x(static_cast<long long>(prawy), static_cast<long long>(lewy))};
-}
-Pasy operator^(Pasy a, Pasy b) { return {_mm_xor_si128(a.v, b.v)}; }
-Pasy operator&(Pasy a, Pasy b) { return {_mm_and_si128(a.v, b.v)}; }
-Pasy operator|(Pasy a, Pasy b) { return {_mm_or_si128(a.v, b.v)}; }
-Pasy bez(Pasy a, Pasy b) { return {_mm_andnot_si128(b.v, a.v)}; }  // a and not b
-Pasy w_lewo(Pasy a) { return {_mm_slli_epi64(a.v, 1)}; }  // each cell onto its right neighbour
-Pasy w_prawo(Pasy a) { return {_mm_srli_epi64(a.v, 1)}; }
-
-// Writes a row's 70 cells from its two lanes: columns 1 to 64 from the
-// first, then columns 55 to 70 from the second, over the first lane's wrong
-// column 64. Each byte of a lane, doubled and doubled again, is spread over
-// the eight cells that it stands for.
-void zapisz_rzad(bool* rzad, Pasy nowe)
-{
-    const __m128i pierwszy = _mm_unpacklo_epi8(nowe.v, nowe.v);
-    const __m128i nisko = _mm_unpacklo_epi16(pierwszy, pierwszy);  // its bytes 0 to 3, four times each
-    const __m128i wysoko = _mm_unpackhi_epi16(pierwszy, pierwszy);  // 4 to 7
-    zapisz_bajty(rzad, _mm_unpacklo_epi32(nisko, nisko));
-    zapisz_bajty(rzad + 16, _mm_unpackhi_epi32(nisko, nisko));
-    zapisz_bajty(rzad + 32, _mm_unpacklo_epi32(wysoko, wysoko));
-    zapisz_bajty(rzad + 48, _mm_unpackhi_epi32(wysoko, wysoko));
-    const __m128i drugi = _mm_unpackhi_epi8(nowe.v, nowe.v);
-    const __m128i koniec = _mm_unpackhi_epi16(drugi, drugi);  // the second lane's bytes 4 to 7
-    zapisz_bajty(rzad + OSTATNI, _mm_unpackhi_epi32(koniec, koniec));
+    return komorki + '0';
 }
 
 #else
 
-constexpr Slowo JEDYNKI = 0x0101010101010101;  // a 1 in each byte
-// Times eight bytes of 0 or 1, it brings byte k's bit to bit 56 + k, and
-// nothing else there.
-constexpr Slowo ZBIERZ = 0x0102040810204080;
+// Eight cells to a word. A count of neighbours is at most 9, so words add
+// and subtract as their bytes would: no carry ever reaches the next cell.
+using Bajty8 = std::uint64_t;
+constexpr Bajty8 JEDYNKI = 0x0101010101010101;  // a 1 in each byte
 
-// Eight bits as eight bytes of 0 or 1, from a table made once.
-struct Rozpakowane {
-    Slowo bajty[256];
-    constexpr Rozpakowane() : bajty()
-    {
-        for (unsigned b = 0; b < 256; ++b) {
-            for (unsigned k = 0; k < 8; ++k) {
-                bajty[b] |= Slowo{(b >> k) & 1} << (8 * k);
-            }
-        }
-    }
-};
-constexpr Rozpakowane ROZPAKOWANE;
-
-unsigned blok(const bool* komorki, char* cyfry)
+Bajty8 zywe(Bajty8 sasiedzi, Bajty8 sam)
 {
-    unsigned bity = 0;
-    for (int k = 0; k < 16; k += 8) {
-        Slowo bajty = 0;
-        std::memcpy(&bajty, komorki + k, 8);
-        if (cyfry != nullptr) {
-            const Slowo znaki = bajty + JEDYNKI * '0';
-            std::memcpy(cyfry + k, &znaki, 8);
-        }
-        bity |= static_cast<unsigned>((bajty * ZBIERZ) >> 56) << k;
-    }
-    return bity;
+    const Bajty8 inne = (sasiedzi | sam) ^ (JEDYNKI * 3);  // 0 where it lives
+    // 0x80 less 0 keeps its top bit; 0x80 less 1 to 11 loses it.
+    return ((JEDYNKI * 0x80 - inne) & (JEDYNKI * 0x80)) >> 7;
 }
 
-void zapisz_blok(bool* komorki, unsigned bity)
+Bajty8 cyfry(Bajty8 komorki)
 {
-    std::memcpy(komorki, &ROZPAKOWANE.bajty[bity & 0xff], 8);
-    std::memcpy(komorki + 8, &ROZPAKOWANE.bajty[(bity >> 8) & 0xff], 8);
-}
-
-
-// The same as the SSE2 one above, which the compiler never sees together
-// with this one.
-// cppcheck-suppress ctuOneDefinitionRuleViolation
-struct Pasy {
-    Slowo l;
-    Slowo p;
-};
-Pasy pasy(Slowo lewy, Slowo prawy) { return {lewy, prawy}; }
-Pasy operator^(Pasy a, Pasy b) { return {a.l ^ b.l, a.p ^ b.p}; }
-Pasy operator&(Pasy a, Pasy b) { return {a.l & b.l, a.p & b.p}; }
-Pasy operator|(Pasy a, Pasy b) { return {a.l | b.l, a.p | b.p}; }
-Pasy bez(Pasy a, Pasy b) { return {a.l & ~b.l, a.p & ~b.p}; }
-Pasy w_lewo(Pasy a) { return {a.l << 1, a.p << 1}; }
-Pasy w_prawo(Pasy a) { return {a.l >> 1, a.p >> 1}; }
-
-void zapisz_rzad(bool* rzad, Pasy nowe)
-{
-    for (int x = 0; x < 64; x += 16) {
-        zapisz_blok(rzad + x, static_cast<unsigned>((nowe.l >> x) & 0xffff));
-    }
-    zapisz_blok(rzad + OSTATNI, static_cast<unsigned>(nowe.p >> 48));
+    return komorki + JEDYNKI * '0';
 }
 
 #endif
 
-// A row of the source as its two lanes, its 70 digits put at `linia`, unless
-// that is null, from the same loads.
-Pasy wczytaj_rzad(const bool* rzad, char* linia)
+// A strip's cells, as many bytes as it has, from the board or to it. A
+// bool is a byte that holds 0 or 1.
+static_assert(sizeof(bool) == 1, "a cell is a byte");
+template <class W>
+W wczytaj(const void* skad)
 {
-    Slowo bity = 0;
-    for (const int x : BLOKI) {
-        bity |= Slowo{blok(rzad + x, linia != nullptr ? linia + x : nullptr)} << x;
-    }
-    // Columns 55 to 70. The second lane is columns 7 to 64 of the first,
-    // and 65 to 70 (this block's bits 10 up) above them.
-    const Slowo koniec = blok(rzad + OSTATNI, linia != nullptr ? linia + OSTATNI : nullptr);
-    if (linia != nullptr) {
-        linia[KOLUMNY] = '\n';
-    }
-    return pasy(bity, (bity >> 6) | ((koniec >> 10) << 58));
+    W komorki;
+    std::memcpy(&komorki, skad, sizeof komorki);
+    return komorki;
 }
 
-// The cells alive in the next generation, from the lanes of the row above
-// (`g`), the row itself (`s`) and the row below (`d`).
-Pasy nastepne(Pasy g, Pasy s, Pasy d)
+template <class W>
+void zapisz(void* dokad, const W& bajty)
 {
-    // The live cells of each column in the three rows, and in the two rows
-    // but the cell's own, as two-bit numbers: bit 0 and bit 1 of the count.
-    const Pasy gd = g ^ d;
-    const Pasy trzy0 = gd ^ s;
-    const Pasy trzy1 = (g & d) | (gd & s);
-    const Pasy dwa0 = gd;
-    const Pasy dwa1 = g & d;
-    // A cell's neighbours are the three of the column to its left, the
-    // three to its right and the two of its own column. Bit 0 of their sum
-    // comes first, and then the twos, of which there must be exactly one
-    // for a count of 2 or 3.
-    const Pasy l0 = w_lewo(trzy0);
-    const Pasy p0 = w_prawo(trzy0);
-    const Pasy l1 = w_lewo(trzy1);
-    const Pasy p1 = w_prawo(trzy1);
-    const Pasy suma0 = l0 ^ p0 ^ dwa0;
-    const Pasy przeniesienie = (l0 & p0) | (dwa0 & (l0 ^ p0));
-    const Pasy a = l1 ^ p1;
-    const Pasy b = dwa1 ^ przeniesienie;
-    const Pasy jedna_dwojka = bez(a ^ b, (l1 & p1) | (dwa1 & przeniesienie));
-    // A live cell lives on with two or three, a dead one is born with three.
-    return jedna_dwojka & (suma0 | s);
+    std::memcpy(dokad, &bajty, sizeof bajty);
 }
+
+// Each cell of a row with its left and right neighbours, as far as `lewe`
+// and `prawe` keep them.
+template <class W>
+W trojki(const bool* rzad, const W& sam, const W& lewe, const W& prawe)
+{
+    return (wczytaj<W>(rzad - 1) & lewe) + sam + (wczytaj<W>(rzad + 1) & prawe);
+}
+
+// The strip from column x + 1 of every row, as wide as W: its digits into
+// `ekran` and its next generation into `cel`.
+template <class W>
+void pas(const bool* zrodlo, bool* cel, char* ekran, int x)
+{
+    constexpr int SZEROKOSC = sizeof(W);
+    // All of the neighbours, but column 1's on the left and column 70's on
+    // the right.
+    unsigned char maska[SZEROKOSC];
+    std::memset(maska, 0xff, sizeof maska);
+    if (x == 0) {
+        maska[0] = 0;
+    }
+    const W lewe = wczytaj<W>(maska);
+    std::memset(maska, 0xff, sizeof maska);
+    if (x + SZEROKOSC == KOLUMNY) {
+        maska[SZEROKOSC - 1] = 0;
+    }
+    const W prawe = wczytaj<W>(maska);
+
+    W gora{};  // row 0's threes
+    W sam = wczytaj<W>(zrodlo + POCZATEK + x);
+    W tu = trojki(zrodlo + POCZATEK + x, sam, lewe, prawe);
+    for (int y = 0; y < RZEDY; ++y) {
+        const int i = POCZATEK + KOLUMNY * y + x;
+        W pod{};  // the row below and its threes; row 21's are nothing
+        W dol{};
+        if (y + 1 < RZEDY) {
+            pod = wczytaj<W>(zrodlo + i + KOLUMNY);
+            dol = trojki(zrodlo + i + KOLUMNY, pod, lewe, prawe);
+        }
+        zapisz(ekran + y * (KOLUMNY + 1) + x, cyfry(sam));
+        zapisz(cel + i, zywe(gora + tu + dol - sam, sam));
+        gora = tu;
+        tu = dol;
+        sam = pod;
+    }
+}
+
+// The whole board: strips of W as far as they fit, to column 64, and the
+// last six columns with one of V, which may be narrower.
+template <class W, class V>
+void pasy(const bool* zrodlo, bool* cel, char* ekran)
+{
+    for (int x = 0; x + int{sizeof(W)} <= KOLUMNY; x += int{sizeof(W)}) {
+        pas<W>(zrodlo, cel, ekran, x);
+    }
+    pas<V>(zrodlo, cel, ekran, KOLUMNY - int{sizeof(V)});
+}
+
+#if defined(__GNUC__) && defined(__SSE2__)
+// The same for AVX2, with all that it calls built into it.
+__attribute__((target("avx2"), flatten)) void pasy_avx2(const bool* zrodlo, bool* cel, char* ekran)
+{
+    pasy<Bajty32, Bajty16>(zrodlo, cel, ekran);
+}
+#endif
 
 // Shows `zrodlo`, writes the next generation into `cel` and clears the
 // console, so the board on the screen is always the one before `cel`.
 //
 // With no pause anywhere, this and the write are the whole cost of the
-// animation: each cell is read once, for its digit and its lane alike, and
+// animation: each cell is read for its digit and its count alike, and
 // nothing branches on a cell.
 void jeden(bool* zrodlo, bool* cel)
 {
     char ekran[DLUGOSC_EKRANU];
-    // Rows 0 and 21 are the dead margin, read as the rows beyond the edges.
-    Pasy rzedy[RZEDY + 2];
-    for (int y = 0; y <= RZEDY + 1; ++y) {
-        const bool na_planszy = y >= 1 && y <= RZEDY;
-        // `ekran` is what this fills in.
-        // cppcheck-suppress legacyUninitvar
-        rzedy[y] = wczytaj_rzad(zrodlo + KOLUMNY * y + 1, na_planszy ? ekran + (y - 1) * (KOLUMNY + 1) : nullptr);
+#if defined(__GNUC__) && defined(__SSE2__)
+    // Asked of the processor once.
+    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    if (avx2) {
+        pasy_avx2(zrodlo, cel, ekran);
+    } else {
+        pasy<Bajty16, Bajty16>(zrodlo, cel, ekran);
     }
-    for (int y = 1; y <= RZEDY; ++y) {
-        zapisz_rzad(cel + KOLUMNY * y + 1, nastepne(rzedy[y - 1], rzedy[y], rzedy[y + 1]));
+#else
+    pasy<Bajty8, Bajty8>(zrodlo, cel, ekran);
+#endif
+    for (int y = 0; y < RZEDY; ++y) {
+        ekran[y * (KOLUMNY + 1) + KOLUMNY] = '\n';
     }
 
     wyczysc_konsole(ekran);
