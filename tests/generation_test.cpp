@@ -148,10 +148,12 @@ TEST(RandomBoards, LongGameFromTheRandomFillMatchesTheReference)
 
 namespace {
 
-// The step reads a row in words that meet at columns 7 and 8, 63, 64 and 65,
-// and ends at columns 1 and 70. At each of them: a blinker across the
-// column, one down it, a block and a glider leaning on it, all against the
-// plain reference rule; and the corners and the full board.
+// The step reads a row in strips of 8, 16 or 32 columns, as the processor
+// allows: they meet at columns 8 and 9, 16 and 17, 32 and 33, 48 and 49,
+// 64 and 65, the last one begins at column 55 or 63 and overlaps the one
+// before, and the row ends at columns 1 and 70. At each of them: a blinker
+// across the column, one down it, a block and a glider leaning on it, all
+// against the plain reference rule; and the corners and the full board.
 struct SeamCase {
     const char* name;
     Board start;
@@ -206,6 +208,10 @@ INSTANTIATE_TEST_SUITE_P(Columns, Seams, testing::Values(
     SeamCase{"Column1", AtColumn(1)},
     SeamCase{"Column7", AtColumn(7)},
     SeamCase{"Column8", AtColumn(8)},
+    SeamCase{"Column16", AtColumn(16)},
+    SeamCase{"Column32", AtColumn(32)},
+    SeamCase{"Column48", AtColumn(48)},
+    SeamCase{"Column55", AtColumn(55)},
     SeamCase{"Column63", AtColumn(63)},
     SeamCase{"Column64", AtColumn(64)},
     SeamCase{"Column65", AtColumn(65)},

@@ -186,6 +186,12 @@ std::vector<std::string> ProgramCommand()
     if (const char* wine = Wine()) {
         words.emplace_back(wine);
     }
+    if (const char* under = std::getenv("GRA_W_ZYCIE_RUN_UNDER")) {
+        std::istringstream split(under);
+        for (std::string word; split >> word;) {
+            words.push_back(word);
+        }
+    }
     words.push_back(ProgramPath());
     return words;
 }
