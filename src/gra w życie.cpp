@@ -11,6 +11,7 @@
 // terminal takes; a Windows console is cleared through its own API instead.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -286,7 +287,14 @@ void wyczysc_wszystko()
 
 // Shows the 20 lines that `jeden` has put at the start of `ekran`, and
 // clears them away in the way that fits the output.
-void wyczysc_konsole(char* ekran)
+//
+// Built into `jeden`, which is built into `main`, so that the write returns
+// straight into the loop of generations: on its way back from a system call
+// the kernel may wipe the processor's guesses of where functions return to
+// (a guard against attacks through them), and each return up a chain of
+// calls is then guessed wrong, a cost as large as a fifth of a write to
+// /dev/null in all.
+[[gnu::always_inline]] inline void wyczysc_konsole(char* ekran)
 {
     switch (rodzaj_wyjscia()) {
     case POTOK:
@@ -397,6 +405,29 @@ void zapisz(void* dokad, const W& bajty)
     std::memcpy(dokad, &bajty, sizeof bajty);
 }
 
+// All ones, but for the byte of the strip's cell `bez`, if it has one.
+// The bytes are the program's constants: a mask put together on the stack
+// each time would be read back before its pieces had all landed, and the
+// processor would wait for them.
+template <std::size_t N>
+constexpr std::array<unsigned char, N> bajty_maski(int bez)
+{
+    std::array<unsigned char, N> bajty{};
+    for (std::size_t i = 0; i < N; ++i) {
+        if (static_cast<int>(i) != bez) {
+            bajty[i] = 0xff;
+        }
+    }
+    return bajty;
+}
+
+template <class W, int bez>
+W maska()
+{
+    static constexpr std::array<unsigned char, sizeof(W)> bajty = bajty_maski<sizeof(W)>(bez);
+    return wczytaj<W>(bajty.data());
+}
+
 // Each cell of a row with its left and right neighbours, as far as `lewe`
 // and `prawe` keep them.
 template <class W>
@@ -407,27 +438,23 @@ W trojki(const bool* rzad, const W& sam, const W& lewe, const W& prawe)
 
 // The strip from column x + 1 of every row, as wide as W: its digits into
 // `ekran` and its next generation into `cel`.
-template <class W>
-void pas(const bool* zrodlo, bool* cel, char* ekran, int x)
+template <class W, int x>
+void pas(const bool* zrodlo, bool* cel, char* ekran)
 {
     constexpr int SZEROKOSC = sizeof(W);
     // All of the neighbours, but column 1's on the left and column 70's on
     // the right.
-    unsigned char maska[SZEROKOSC];
-    std::memset(maska, 0xff, sizeof maska);
-    if (x == 0) {
-        maska[0] = 0;
-    }
-    const W lewe = wczytaj<W>(maska);
-    std::memset(maska, 0xff, sizeof maska);
-    if (x + SZEROKOSC == KOLUMNY) {
-        maska[SZEROKOSC - 1] = 0;
-    }
-    const W prawe = wczytaj<W>(maska);
+    const W lewe = maska<W, x == 0 ? 0 : -1>();
+    const W prawe = maska<W, x + SZEROKOSC == KOLUMNY ? SZEROKOSC - 1 : -1>();
 
     W gora{};  // row 0's threes
     W sam = wczytaj<W>(zrodlo + POCZATEK + x);
     W tu = trojki(zrodlo + POCZATEK + x, sam, lewe, prawe);
+    // Written out row by row, the rows' places in memory are constants,
+    // and what each row hands to the next needs no moving.
+#ifdef __GNUC__
+#pragma GCC unroll 20
+#endif
     for (int y = 0; y < RZEDY; ++y) {
         const int i = POCZATEK + KOLUMNY * y + x;
         W pod{};  // the row below and its threes; row 21's are nothing
@@ -444,15 +471,19 @@ void pas(const bool* zrodlo, bool* cel, char* ekran, int x)
     }
 }
 
-// The whole board: strips of W as far as they fit, to column 64, and the
-// last six columns with one of V, which may be narrower.
-template <class W, class V>
+// The whole board from column x + 1 on: strips of W as far as they fit, to
+// column 64, and the last six columns with one of V, which may be narrower.
+// Each strip is built for its own columns, so the masks of the inner ones,
+// all ones, cost nothing.
+template <class W, class V, int x = 0>
 void pasy(const bool* zrodlo, bool* cel, char* ekran)
 {
-    for (int x = 0; x + int{sizeof(W)} <= KOLUMNY; x += int{sizeof(W)}) {
-        pas<W>(zrodlo, cel, ekran, x);
+    if constexpr (x + int{sizeof(W)} <= KOLUMNY) {
+        pas<W, x>(zrodlo, cel, ekran);
+        pasy<W, V, x + int{sizeof(W)}>(zrodlo, cel, ekran);
+    } else {
+        pas<V, KOLUMNY - int{sizeof(V)}>(zrodlo, cel, ekran);
     }
-    pas<V>(zrodlo, cel, ekran, KOLUMNY - int{sizeof(V)});
 }
 
 #if defined(__GNUC__) && defined(__SSE2__)
@@ -469,7 +500,7 @@ __attribute__((target("avx2"), flatten)) void pasy_avx2(const bool* zrodlo, bool
 // With no pause anywhere, this and the write are the whole cost of the
 // animation: each cell is read for its digit and its count alike, and
 // nothing branches on a cell.
-void jeden(bool* zrodlo, bool* cel)
+[[gnu::always_inline]] inline void jeden(bool* zrodlo, bool* cel)
 {
     char ekran[DLUGOSC_EKRANU];
 #if defined(__GNUC__) && defined(__SSE2__)
