@@ -292,8 +292,8 @@ void wyczysc_wszystko()
 // straight into the loop of generations: on its way back from a system call
 // the kernel may wipe the processor's guesses of where functions return to
 // (a guard against attacks through them), and each return up a chain of
-// calls is then guessed wrong, a cost as large as a fifth of a write to
-// /dev/null in all.
+// calls is then guessed wrong, at about a twentieth of the cost of a write
+// to /dev/null each.
 [[gnu::always_inline]] inline void wyczysc_konsole(char* ekran)
 {
     switch (rodzaj_wyjscia()) {
@@ -333,8 +333,8 @@ void wyczysc_wszystko()
 // are not read.
 //
 // On x86-64 the vectors are 16 cells in an SSE2 register, which every such
-// processor has, or 32 in an AVX2 one where the processor has those, as
-// found out when the program starts. Elsewhere they are 8 cells in a plain
+// processor has, or 32 in an AVX2 one where the processor has those, as it
+// is asked once, at the first generation. Elsewhere they are 8 cells in a plain
 // 64-bit word.
 
 // A live cell lives on with two or three neighbours, and a dead one is born
