@@ -334,8 +334,8 @@ void wyczysc_wszystko()
 //
 // On x86-64 the vectors are 16 cells in an SSE2 register, which every such
 // processor has, or 32 in an AVX2 one where the processor has those, as it
-// is asked once, at the first generation. Elsewhere they are 8 cells in a plain
-// 64-bit word.
+// is asked once, at the first generation. Elsewhere they are 8 cells in a
+// plain 64-bit word.
 
 // A live cell lives on with two or three neighbours, and a dead one is born
 // with three: that is, exactly where the count of neighbours with the cell's
