@@ -51,7 +51,7 @@ bool WindowsBuild();
 // The program under test: the built one, or the one GRA_W_ZYCIE names.
 std::string ProgramPath();
 // The program under test as the words of a command: its path, after the
-// command that runs a Windows build, if it is one, or the words of
+// command that runs a Windows build, if it is one, and after the words of
 // GRA_W_ZYCIE_RUN_UNDER, if that is set (an emulator of another processor,
 // say).
 std::vector<std::string> ProgramCommand();
