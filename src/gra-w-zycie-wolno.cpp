@@ -1,4 +1,4 @@
-// gra-w-zycie-wolno: the game of life in slow motion.
+// gra-w-zycie-wolno: the game of life in slow motion, with keys.
 //
 //   gra-w-zycie | gra-w-zycie-wolno [N]
 //
@@ -7,20 +7,29 @@
 // a person can watch them. Everything up to the first full clear (the
 // greeting and the prompts) passes on as it arrives, so the dialogue is
 // typed through it as without it. From there on each board is held until
-// its time and then written together with the clear before it, in one
-// write.
+// its time.
 //
-// It holds at most the board that is due and the one arriving. While it
-// waits it reads nothing, so the game waits on the full pipe, and both
-// sleep. It changes no terminal setting and needs no signal handler: Ctrl-C
-// stops both programs, and when its own output goes away it ends, and the
-// game with it.
+// To a pipe or a file, the bytes pass on unchanged. On a terminal, each
+// board is drawn as the game draws it there: over the one before, each row
+// at its own line, cut to the window, in one synchronized update. Below it
+// stands a status line, and keys typed at the terminal pause the game, step
+// it on by one generation, change the pace and end it:
 //
-// Standard library only, but for POSIX read, write and poll, and on Windows
-// the console API.
+//   space  pause, and go on      +  twice as fast (at most 1000/s)
+//   n      one generation on      -  half as fast (at least 0.1/s)
+//   q      end
+//
+// For the keys it turns off the terminal's line mode and echo while the
+// boards are shown, and puts them back on every way out; see "The keys".
+// While it waits it reads nothing, so the game waits on the full pipe, and
+// both sleep. When its own output goes away it ends, and the game with it.
+//
+// Standard library only, but for POSIX read, write, poll and termios, and
+// on Windows the console API.
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -38,9 +47,15 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
-#include <sys/uio.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
+#endif
+
+#ifndef GRA_W_ZYCIE_WERSJA
+#define GRA_W_ZYCIE_WERSJA "?"
 #endif
 
 // === The stream ============================================================
@@ -49,6 +64,9 @@
 // cursor home, erase the screen, erase the scroll-back.
 constexpr char CZYSC[] = "\x1b[H\x1b[2J\x1b[3J";
 constexpr std::size_t DLUGOSC_CZYSC = sizeof CZYSC - 1;
+
+constexpr int KOLUMNY = 70;
+constexpr int RZEDY = 20;
 
 // Room for the board that is due and the one arriving. A board of the game
 // is 1,431 bytes (1,451 with the CR LF line ends of its Windows build); text
@@ -89,9 +107,365 @@ void odrzuc(std::size_t n)
     zajete -= n;
 }
 
-// === Input, output and the clock ===========================================
+// The board last shown on a terminal, row by row, and what the status line
+// says of it.
+char plansza[RZEDY][KOLUMNY];
+long long pokolenie = -1;  // the first board after the dialogue is generation 0
+int zywe = 0;
+
+// Whether `tekst` is one of the game's boards, 20 lines of 70 digits ended
+// by LF or CR LF and nothing else; if it is, it becomes `plansza`.
+bool rozpoznaj(const char* tekst, std::size_t dlugosc)
+{
+    char rzedy[RZEDY][KOLUMNY];
+    int ile_zywych = 0;
+    std::size_t i = 0;
+    for (auto& rzad : rzedy) {
+        if (dlugosc - i < KOLUMNY + 1) {
+            return false;
+        }
+        for (char& komorka : rzad) {
+            komorka = tekst[i++];
+            if (komorka != '0' && komorka != '1') {
+                return false;
+            }
+            ile_zywych += komorka - '0';
+        }
+        if (tekst[i] == '\r' && i + 1 < dlugosc) {
+            ++i;
+        }
+        if (tekst[i++] != '\n') {
+            return false;
+        }
+    }
+    if (i != dlugosc) {
+        return false;
+    }
+    std::memcpy(plansza, rzedy, sizeof plansza);
+    zywe = ile_zywych;
+    return true;
+}
+
+// === The pace ==============================================================
 
 using Zegar = std::chrono::steady_clock;
+
+constexpr double NAJWOLNIEJ = 0.1;
+constexpr double NAJSZYBCIEJ = 1000;
+
+// The number of generations a second: a plain decimal number from 0.1 to
+// 1000, with a point or a comma. Returns 0 for anything else.
+double tempo(const char* tekst)
+{
+    double liczba = 0;
+    double skala = 1;
+    bool cyfry = false;
+    bool ulamek = false;
+    for (const char* c = tekst; *c != '\0'; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            if (ulamek) {
+                skala /= 10;
+                liczba += skala * (*c - '0');
+            } else {
+                liczba = liczba * 10 + (*c - '0');
+            }
+            cyfry = true;
+        } else if ((*c == '.' || *c == ',') && !ulamek && cyfry) {
+            ulamek = true;
+        } else {
+            return 0;
+        }
+        if (liczba > NAJSZYBCIEJ) {
+            return 0;
+        }
+    }
+    if (!cyfry || tekst[std::strlen(tekst) - 1] == '.' || tekst[std::strlen(tekst) - 1] == ',' ||
+        liczba < NAJWOLNIEJ) {
+        return 0;
+    }
+    return liczba;
+}
+
+Zegar::duration odstep_dla(double na_sekunde)
+{
+    return std::chrono::duration_cast<Zegar::duration>(std::chrono::duration<double>(1 / na_sekunde));
+}
+
+// === The keys ==============================================================
+//
+// Read from the terminal itself, not from standard input, which is the
+// game's pipe, and only once the boards have begun: while the cells are
+// being typed, the terminal is left as it is. For them the terminal's line
+// mode and echo go off, and nothing else, so Ctrl-C still stops both
+// programs and Ctrl-Z suspends them. The settings found are put back on
+// every way out: at exit (q, the end of the input, the output gone) and in
+// the handlers of the signals that end or stop the program. After a stop
+// the keys are taken again and the board drawn once more.
+
+// Set by the handlers, read by the loop: draw the board again (the window
+// was resized, or the program continued after a stop).
+volatile std::sig_atomic_t narysuj_znowu = 0;
+
+#ifdef _WIN32
+
+HANDLE klawiatura = INVALID_HANDLE_VALUE;  // the console's input, for keys
+DWORD tryb_klawiatury = 0;                 // its mode as found
+
+void oddaj_terminal()
+{
+    if (klawiatura != INVALID_HANDLE_VALUE) {
+        (void)SetConsoleMode(klawiatura, tryb_klawiatury);
+    }
+}
+
+// Ctrl-C, Ctrl-Break and the window's close end the program as they would
+// anyway; the console's input mode is put back first.
+BOOL WINAPI na_koniec(DWORD /*zdarzenie*/)
+{
+    oddaj_terminal();
+    return FALSE;
+}
+
+// Takes the console's input for keys, if there is a console.
+bool wez_terminal()
+{
+    klawiatura = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    if (klawiatura == INVALID_HANDLE_VALUE || GetConsoleMode(klawiatura, &tryb_klawiatury) == 0) {
+        klawiatura = INVALID_HANDLE_VALUE;
+        return false;
+    }
+    (void)SetConsoleCtrlHandler(na_koniec, TRUE);
+    (void)std::atexit(oddaj_terminal);
+    (void)SetConsoleMode(klawiatura, tryb_klawiatury & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+    (void)FlushConsoleInputBuffer(klawiatura);  // what was typed ahead
+    return true;
+}
+
+// The next key typed, or 0 if none is waiting.
+char klawisz()
+{
+    DWORD ile = 0;
+    while (klawiatura != INVALID_HANDLE_VALUE && GetNumberOfConsoleInputEvents(klawiatura, &ile) != 0 && ile > 0) {
+        INPUT_RECORD zdarzenie;
+        DWORD przeczytane = 0;
+        if (ReadConsoleInputA(klawiatura, &zdarzenie, 1, &przeczytane) == 0 || przeczytane == 0) {
+            return 0;
+        }
+        if (zdarzenie.EventType == KEY_EVENT && zdarzenie.Event.KeyEvent.bKeyDown &&
+            zdarzenie.Event.KeyEvent.uChar.AsciiChar != 0) {
+            return zdarzenie.Event.KeyEvent.uChar.AsciiChar;
+        }
+        if (zdarzenie.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            narysuj_znowu = 1;
+        }
+    }
+    return 0;
+}
+
+#else
+
+int terminal = -1;  // the controlling terminal, for keys
+termios tryb_terminala;  // its settings as found
+volatile std::sig_atomic_t wziety = 0;  // whether the keys are taken now
+// Where the shell's prompt goes once the program ends: the line below the
+// board and the status line, as far as the window has room.
+char na_wyjscie[32] = "";
+volatile std::sig_atomic_t dlugosc_na_wyjscie = 0;
+
+// Puts the terminal's settings back and the cursor below the board. Safe
+// in a signal handler: nothing but tcsetattr and write.
+void oddaj_terminal()
+{
+    if (wziety == 0) {
+        return;
+    }
+    wziety = 0;
+    (void)tcsetattr(terminal, TCSADRAIN, &tryb_terminala);
+    if (dlugosc_na_wyjscie > 0) {
+        (void)!write(STDOUT_FILENO, na_wyjscie, static_cast<std::size_t>(dlugosc_na_wyjscie));
+    }
+}
+
+// Line mode and echo off; characters one at a time, as they are typed.
+void wlacz_klawisze()
+{
+    termios tryb = tryb_terminala;
+    tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    tryb.c_cc[VMIN] = 1;
+    tryb.c_cc[VTIME] = 0;
+    if (tcsetattr(terminal, TCSADRAIN, &tryb) == 0) {
+        wziety = 1;
+    }
+}
+
+// SIGINT, SIGTERM, SIGHUP: the terminal back, then the signal's own end,
+// so that the shell sees how the program ended.
+void na_koniec(int sygnal)
+{
+    oddaj_terminal();
+    (void)std::signal(sygnal, SIG_DFL);
+    (void)std::raise(sygnal);
+}
+
+// Ctrl-Z: the terminal back and stop; on the continue, the keys again and
+// the board once more.
+void na_stop(int /*sygnal*/)
+{
+    const int blad = errno;
+    oddaj_terminal();
+    (void)std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    (void)sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    (void)std::raise(SIGTSTP);
+    // Continued.
+    struct sigaction znowu = {};
+    znowu.sa_handler = na_stop;
+    (void)sigaction(SIGTSTP, &znowu, nullptr);
+    wlacz_klawisze();
+    narysuj_znowu = 1;
+    errno = blad;
+}
+
+void na_zmiane(int /*sygnal*/)
+{
+    narysuj_znowu = 1;
+}
+
+// Takes the controlling terminal for keys, if there is one. The handlers
+// have no SA_RESTART, so that a wait they cut short lets the loop draw.
+bool wez_terminal()
+{
+    terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (terminal < 0 || tcgetattr(terminal, &tryb_terminala) != 0) {
+        terminal = -1;
+        return false;
+    }
+    struct sigaction reakcja = {};
+    reakcja.sa_handler = na_koniec;
+    for (const int sygnal : {SIGINT, SIGTERM, SIGHUP}) {
+        (void)sigaction(sygnal, &reakcja, nullptr);
+    }
+    reakcja.sa_handler = na_stop;
+    (void)sigaction(SIGTSTP, &reakcja, nullptr);
+    reakcja.sa_handler = na_zmiane;
+    (void)sigaction(SIGCONT, &reakcja, nullptr);
+    (void)sigaction(SIGWINCH, &reakcja, nullptr);
+    (void)std::atexit(oddaj_terminal);
+    wlacz_klawisze();
+    (void)tcflush(terminal, TCIFLUSH);  // what was typed ahead
+    return true;
+}
+
+char klawisz()
+{
+    char c = 0;
+    return terminal >= 0 && read(terminal, &c, 1) == 1 ? c : 0;
+}
+
+#endif
+
+// === The screen ============================================================
+
+// Around a board on a terminal: begin and end a synchronized update, which
+// terminals that know it paint whole; the others ignore it.
+constexpr char KLATKA_PRZED[] = "\x1b[?2026h";
+constexpr char KLATKA_PO[] = "\x1b[?2026l";
+constexpr char RESZTA_RZEDU[] = "\x1b[K";
+constexpr char RESZTA_EKRANU[] = "\x1b[J";
+
+bool klawisze = false;  // keys are read, and the status line shown
+bool pauza = false;
+double na_sekunde = 10;
+
+// The status line: the generation, the live cells, the pace and the keys.
+// The words "pokolenie N" and the pace as "N/s" stand as they are, for a
+// person and for a script.
+int status(char* dokad, std::size_t miejsce)
+{
+    char tempo_tekst[32];
+    (void)std::snprintf(tempo_tekst, sizeof tempo_tekst, "%.4g/s", na_sekunde);
+    return std::snprintf(dokad, miejsce, "pokolenie %lld  zywe %d  %s  spacja: %s  n: krok  +/-: tempo  q: koniec",
+                         pokolenie, zywe, pauza ? "pauza" : tempo_tekst, pauza ? "dalej" : "pauza");
+}
+
+template <std::size_t N>
+char* wstaw(char* gdzie, const char (&tekst)[N])
+{
+    std::memcpy(gdzie, tekst, N - 1);
+    return gdzie + (N - 1);
+}
+
+// ESC [<line>H: column 1 of line `linia`.
+char* na_linie(char* gdzie, int linia)
+{
+    return gdzie + std::sprintf(gdzie, "\x1b[%dH", linia);
+}
+
+// The most that a board takes on a terminal.
+constexpr std::size_t DLUGOSC_KLATKI = 4096;
+
+// Puts into `klatka` the board last recognised, as the game draws it on a
+// terminal of `rzedy` x `kolumny`: each row at its line, cut to the window,
+// the rest of a line erased only where the window is wider than the board,
+// then the status line, if there is one and room for it, and everything
+// below erased. The screen and its scroll-back are cleared first only for
+// the first board. Returns where the frame ends, and makes `na_wyjscie`,
+// the cursor's way below all of it for the shell's prompt.
+char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
+{
+    char* gdzie = wstaw(klatka, KLATKA_PRZED);
+    if (pierwsza) {
+        gdzie = wstaw(gdzie, CZYSC);
+    }
+    const int widac = std::min(RZEDY, rzedy);
+    const int szerokosc = std::min(KOLUMNY, kolumny);
+    for (int y = 0; y < widac; ++y) {
+        gdzie = na_linie(gdzie, y + 1);
+        std::memcpy(gdzie, plansza[y], static_cast<std::size_t>(szerokosc));
+        gdzie += szerokosc;
+        if (kolumny > KOLUMNY) {
+            gdzie = wstaw(gdzie, RESZTA_RZEDU);
+        }
+    }
+    int ostatnia = widac;  // the last line drawn on
+    if (klawisze && rzedy > RZEDY) {
+        ostatnia = RZEDY + 1;
+        gdzie = na_linie(gdzie, ostatnia);
+        char tekst[256];
+        const int dlugosc = std::min(std::max(status(tekst, sizeof tekst), 0), std::min(kolumny, 255));
+        std::memcpy(gdzie, tekst, static_cast<std::size_t>(dlugosc));
+        gdzie += dlugosc;
+        // In a line just filled, the cursor waits on its last column, where
+        // an erase would take the last character.
+        if (dlugosc < kolumny) {
+            gdzie = wstaw(gdzie, RESZTA_RZEDU);
+        }
+    }
+    // The cursor waits below all of it, where everything is erased, or, in
+    // a window with no line below, at the top left, where nothing scrolls.
+    if (rzedy > ostatnia) {
+        gdzie = na_linie(gdzie, ostatnia + 1);
+        gdzie = wstaw(gdzie, RESZTA_EKRANU);
+    } else {
+        gdzie = wstaw(gdzie, "\x1b[H");
+    }
+    gdzie = wstaw(gdzie, KLATKA_PO);
+#ifndef _WIN32
+    // At the end, a line of its own for the prompt: the one below, or a new
+    // one at the foot of a window with no room.
+    char wyjscie[sizeof na_wyjscie];
+    const int dlugosc = std::snprintf(wyjscie, sizeof wyjscie, "%s\x1b[%dH\r\n", KLATKA_PO, ostatnia);
+    dlugosc_na_wyjscie = 0;
+    std::memcpy(na_wyjscie, wyjscie, sizeof wyjscie);
+    dlugosc_na_wyjscie = dlugosc;
+#endif
+    return gdzie;
+}
+
+// === Output and waiting ====================================================
 
 #ifdef _WIN32
 
@@ -104,7 +478,7 @@ HANDLE konsola = INVALID_HANDLE_VALUE;  // standard output, if it is a console
 HANDLE bufory[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
 int ukryty = 0;
 
-void przygotuj()
+bool przygotuj()
 {
     // The bytes pass on as they are: no CR LF added, none taken away, and
     // no Ctrl-Z taken for the end of the input.
@@ -115,6 +489,7 @@ void przygotuj()
     if (wyjscie != INVALID_HANDLE_VALUE && GetConsoleMode(wyjscie, &tryb) != 0) {
         konsola = wyjscie;
     }
+    return konsola != INVALID_HANDLE_VALUE;
 }
 
 // Reads what has come, up to `PORCJA` bytes, after the bytes held; returns
@@ -174,13 +549,11 @@ void wypisz(const char* tekst, std::size_t dlugosc)
     }
 }
 
-// Shows a clear and the board after it, `dlugosc` bytes in all.
-void pokaz(const char* klatka, std::size_t dlugosc)
+// Shows on the hidden buffer the 20 lines of `plansza`, or any other text,
+// and the status line under them where the window has a line there, and
+// then shows that buffer.
+void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
 {
-    if (konsola == INVALID_HANDLE_VALUE) {
-        wypisz(klatka, dlugosc);
-        return;
-    }
     if (bufory[0] == INVALID_HANDLE_VALUE) {
         // The dialogue goes from the console's own buffer, so that it is
         // blank when the program has ended.
@@ -195,29 +568,89 @@ void pokaz(const char* klatka, std::size_t dlugosc)
     }
     const HANDLE dokad = bufory[ukryty];
     wyczysc_bufor(dokad);
-    do_konsoli(dokad, klatka + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC);
+    char linie[RZEDY * (KOLUMNY + 1)];
+    if (jest_plansza) {
+        for (int y = 0; y < RZEDY; ++y) {
+            std::memcpy(linie + y * (KOLUMNY + 1), plansza[y], KOLUMNY);
+            linie[y * (KOLUMNY + 1) + KOLUMNY] = '\n';
+        }
+        tekst = linie;
+        dlugosc = sizeof linie;
+    }
+    do_konsoli(dokad, tekst, dlugosc);
+    CONSOLE_SCREEN_BUFFER_INFO stan;
+    if (jest_plansza && klawisze && GetConsoleScreenBufferInfo(dokad, &stan) != 0 &&
+        stan.srWindow.Bottom - stan.srWindow.Top + 1 > RZEDY) {
+        char linia[256];
+        const int szerokosc = stan.srWindow.Right - stan.srWindow.Left + 1;
+        const int ile = std::min(std::max(status(linia, sizeof linia), 0), std::min(szerokosc, 255));
+        const COORD pod = {0, static_cast<SHORT>(stan.srWindow.Top + RZEDY)};
+        DWORD zapisane = 0;
+        (void)WriteConsoleOutputCharacterA(dokad, linia, static_cast<DWORD>(ile), pod, &zapisane);
+    }
     if (SetConsoleActiveScreenBuffer(dokad) == 0) {
         std::exit(EXIT_FAILURE);
     }
     ukryty = 1 - ukryty;
 }
 
-void czekaj_do(Zegar::time_point kiedy)
+// Draws `plansza` once more, after a key or a resize.
+void narysuj_jeszcze_raz()
 {
-    const auto teraz = Zegar::now();
-    if (kiedy > teraz) {
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(kiedy - teraz).count();
-        Sleep(static_cast<DWORD>(ms));
+    if (konsola != INVALID_HANDLE_VALUE && pokolenie >= 0) {
+        pokaz_w_konsoli(nullptr, 0, true);
     }
+}
+
+// Shows the clear and the text after it, `dlugosc` bytes in all, at the
+// start of `bufor`.
+void pokaz(std::size_t dlugosc, bool /*pierwsza*/)
+{
+    const bool jest_plansza = rozpoznaj(bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC);
+    if (jest_plansza) {
+        ++pokolenie;
+    }
+    if (konsola == INVALID_HANDLE_VALUE) {
+        wypisz(bufor, dlugosc);
+        return;
+    }
+    if (dlugosc == DLUGOSC_CZYSC) {
+        return;  // a clear with nothing after it: the last board stays
+    }
+    pokaz_w_konsoli(bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, jest_plansza);
+}
+
+// Waits for input, if `wejscie` asks for it (the read that follows waits
+// for it), or until `kiedy`, if `czas` says there is such a time, or for a
+// key. A Windows pipe cannot be waited on with the console's input, so
+// input is simply read; the game writes it quickly.
+bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
+{
+    if (wejscie) {
+        return true;
+    }
+    DWORD ms = INFINITE;
+    if (czas) {
+        const auto teraz = Zegar::now();
+        ms = kiedy > teraz ? static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(kiedy - teraz).count())
+                           : 0;
+    }
+    if (klawiatura != INVALID_HANDLE_VALUE) {
+        (void)WaitForSingleObject(klawiatura, ms);
+    } else if (ms != INFINITE) {
+        Sleep(ms);
+    }
+    return false;
 }
 
 #else
 
-bool terminal = false;  // standard output is a terminal
+bool na_terminal = false;  // standard output is a terminal
 
-void przygotuj()
+bool przygotuj()
 {
-    terminal = isatty(STDOUT_FILENO) != 0;
+    na_terminal = isatty(STDOUT_FILENO) != 0;
+    return na_terminal;
 }
 
 std::size_t czytaj()
@@ -232,98 +665,118 @@ std::size_t czytaj()
     }
 }
 
-// Writes all of the pieces, in one call unless the system takes less. Once
-// the output cannot be written, there is nobody left to show boards to.
-void wypisz_kawalki(iovec* kawalki, int ile)
+// Writes all of `tekst`, in one call unless the system takes less. Once the
+// output cannot be written, there is nobody left to show boards to.
+void wypisz(const char* tekst, std::size_t dlugosc)
 {
-    while (ile > 0) {
-        ssize_t n = writev(STDOUT_FILENO, kawalki, ile);
+    while (dlugosc > 0) {
+        const ssize_t n = write(STDOUT_FILENO, tekst, dlugosc);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
             std::exit(EXIT_FAILURE);
         }
-        for (; ile > 0 && static_cast<std::size_t>(n) >= kawalki->iov_len; --ile, ++kawalki) {
-            n -= static_cast<ssize_t>(kawalki->iov_len);
-        }
-        if (ile > 0) {
-            kawalki->iov_base = static_cast<char*>(kawalki->iov_base) + n;
-            kawalki->iov_len -= static_cast<std::size_t>(n);
-        }
+        tekst += n;
+        dlugosc -= static_cast<std::size_t>(n);
     }
 }
 
-void wypisz(const char* tekst, std::size_t dlugosc)
+// Draws `plansza` on the terminal, in a window of the size that it has now.
+// A window that cannot tell its size, or says 0 x 0 as some consoles do,
+// gets the whole board.
+void narysuj(bool pierwsza)
 {
-    iovec kawalek = {const_cast<char*>(tekst), dlugosc};
-    wypisz_kawalki(&kawalek, 1);
+    int rzedy = 24;
+    int kolumny = 80;
+    winsize okno{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &okno) == 0 && okno.ws_row > 0 && okno.ws_col > 0) {
+        rzedy = okno.ws_row;
+        kolumny = okno.ws_col;
+    }
+    char klatka[DLUGOSC_KLATKI];
+    const char* koniec = klatka_terminala(klatka, rzedy, kolumny, pierwsza);
+    wypisz(klatka, static_cast<std::size_t>(koniec - klatka));
 }
 
-// Shows a clear and the board after it. On a terminal the write is one
-// synchronized update (mode 2026): terminals that know it paint the board
-// whole and never the blank screen between; the others ignore it.
-void pokaz(const char* klatka, std::size_t dlugosc)
+void narysuj_jeszcze_raz()
 {
-    static char przed[] = "\x1b[?2026h";
-    static char po[] = "\x1b[?2026l";
-    if (!terminal) {
-        wypisz(klatka, dlugosc);
+    if (na_terminal && pokolenie >= 0) {
+        narysuj(false);
+    }
+}
+
+// Shows the clear and the text after it, `dlugosc` bytes in all, at the
+// start of `bufor`: to a pipe as they are; to a terminal, a board drawn as
+// above, and anything else in one synchronized update.
+void pokaz(std::size_t dlugosc, bool pierwsza)
+{
+    if (!na_terminal) {
+        wypisz(bufor, dlugosc);
         return;
     }
-    iovec kawalki[3] = {{przed, sizeof przed - 1}, {const_cast<char*>(klatka), dlugosc}, {po, sizeof po - 1}};
-    wypisz_kawalki(kawalki, 3);
+    // A clear with nothing after it, as the game's last words: the last
+    // board stays.
+    if (dlugosc == DLUGOSC_CZYSC) {
+        return;
+    }
+    if (rozpoznaj(bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC)) {
+        ++pokolenie;
+        narysuj(pierwsza);
+        return;
+    }
+    char przed[] = "\x1b[?2026h";
+    wypisz(przed, sizeof przed - 1);
+    wypisz(bufor, dlugosc);
+    wypisz(KLATKA_PO, sizeof KLATKA_PO - 1);
 }
 
-// Sleeps until `kiedy`, but ends the program at once if its output goes
-// away meanwhile (the reader of its pipe, or its terminal): the game, held
-// on its pipe, ends with it.
-void czekaj_do(Zegar::time_point kiedy)
+// Waits for input, if `wejscie` asks for it, until `kiedy`, if `czas` says
+// there is such a time, or for a key or a signal; returns whether input has
+// come. The time is to the nanosecond, so that the wait ends when the board
+// is due and not a moment before. It ends the program at once if its output
+// goes away meanwhile (the reader of its pipe, or its terminal): the game,
+// held on its pipe, ends with it.
+bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
 {
-    for (auto teraz = Zegar::now(); teraz < kiedy; teraz = Zegar::now()) {
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(kiedy - teraz).count();
-        pollfd wyjscie = {STDOUT_FILENO, 0, 0};
-        if (poll(&wyjscie, 1, static_cast<int>(ms)) > 0) {
-            std::exit(EXIT_FAILURE);
-        }
+    pollfd co[3] = {{STDOUT_FILENO, 0, 0}, {wejscie ? STDIN_FILENO : -1, POLLIN, 0}, {terminal, POLLIN, 0}};
+    timespec ile{};
+    if (czas) {
+        const auto zostalo = std::max(Zegar::duration::zero(), kiedy - Zegar::now());
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(zostalo).count();
+        ile.tv_sec = static_cast<time_t>(ns / 1000000000);
+        ile.tv_nsec = static_cast<long>(ns % 1000000000);
     }
+    if (ppoll(co, 3, czas ? &ile : nullptr, nullptr) <= 0) {
+        return false;
+    }
+    if (co[0].revents != 0) {
+        std::exit(EXIT_FAILURE);
+    }
+    if ((co[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        terminal = -1;  // the terminal has gone, and its keys with it
+    }
+    return co[1].revents != 0;
 }
 
 #endif
 
-// === The pace ==============================================================
+// === Arguments ===============================================================
 
-// The number of generations a second: a plain decimal number from 0.1 to
-// 1000, with a point or a comma. Returns 0 for anything else.
-double tempo(const char* tekst)
-{
-    double liczba = 0;
-    double skala = 1;
-    bool cyfry = false;
-    bool ulamek = false;
-    for (const char* c = tekst; *c != '\0'; ++c) {
-        if (*c >= '0' && *c <= '9') {
-            if (ulamek) {
-                skala /= 10;
-                liczba += skala * (*c - '0');
-            } else {
-                liczba = liczba * 10 + (*c - '0');
-            }
-            cyfry = true;
-        } else if ((*c == '.' || *c == ',') && !ulamek && cyfry) {
-            ulamek = true;
-        } else {
-            return 0;
-        }
-        if (liczba > 1000) {
-            return 0;
-        }
-    }
-    if (!cyfry || tekst[std::strlen(tekst) - 1] == '.' || tekst[std::strlen(tekst) - 1] == ',' || liczba < 0.1) {
-        return 0;
-    }
-    return liczba;
-}
+constexpr char UZYCIE[] =
+    "Uzycie: gra-w-zycie | gra-w-zycie-wolno [POKOLENIA_NA_SEKUNDE]\n"
+    "\n"
+    "Pokazuje pokolenia gry w zycie tak wolno, by dalo sie je ogladac: 10 na\n"
+    "sekunde albo tyle, ile podasz (od 0.1 do 1000). Na terminalu pod plansza\n"
+    "stoi linia stanu, a klawisze dzialaja tak:\n"
+    "  spacja  pauza i dalej\n"
+    "  n       jedno pokolenie dalej (w pauzie)\n"
+    "  +  -    dwa razy szybciej, dwa razy wolniej\n"
+    "  q       koniec\n"
+    "Do potoku albo pliku wszystko idzie bez zmian.\n"
+    "\n"
+    "  --help     ten opis\n"
+    "  --version  wersja\n";
 
 // The arguments are one number at most. Anything else is told in one line,
 // which does not repeat the argument: it may hold anything, a line break or
@@ -331,7 +784,7 @@ double tempo(const char* tekst)
 [[noreturn]] void zle_argumenty()
 {
     (void)std::fputs("gra-w-zycie-wolno: zla liczba pokolen na sekunde; podaj jedna liczbe od 0.1 do 1000, "
-                     "na przyklad: gra-w-zycie | gra-w-zycie-wolno 5\n",
+                     "na przyklad: gra-w-zycie | gra-w-zycie-wolno 5 (wiecej: gra-w-zycie-wolno --help)\n",
                      stderr);
     std::exit(2);
 }
@@ -340,66 +793,133 @@ double tempo(const char* tekst)
 
 int main(int argc, char** argv)
 {
-    const double na_sekunde = argc == 1 ? 10 : argc == 2 ? tempo(argv[1]) : 0;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        (void)std::fputs(UZYCIE, stdout);
+        return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        (void)std::fputs("gra-w-zycie-wolno " GRA_W_ZYCIE_WERSJA "\n", stdout);
+        return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    na_sekunde = argc == 1 ? 10 : argc == 2 ? tempo(argv[1]) : 0;
     if (na_sekunde == 0) {
         zle_argumenty();
     }
-    przygotuj();
-    const auto odstep = std::chrono::duration_cast<Zegar::duration>(std::chrono::duration<double>(1 / na_sekunde));
+    const bool ekran = przygotuj();
+    Zegar::duration odstep = odstep_dla(na_sekunde);
 
     // Passing on, as the dialogue does; or pacing, once a clear is held at
     // the start of `bufor`.
     bool tempo_gry = false;
     bool pierwsza = true;
-    Zegar::time_point termin;
+    bool koniec_wejscia = false;
+    bool krok = false;  // one board on, while paused
+    Zegar::time_point termin;  // when the next board is due
     for (;;) {
-        const std::size_t przeczytane = czytaj();
+        if (narysuj_znowu != 0) {
+            narysuj_znowu = 0;
+            narysuj_jeszcze_raz();
+        }
+        // The keys typed since the last look.
+        bool zmiana = false;
+        for (char c = klawisz(); c != 0; c = klawisz()) {
+            const Zegar::duration przed = odstep;
+            switch (c) {
+            case ' ':
+                pauza = !pauza;
+                krok = false;
+                if (!pauza) {
+                    termin = Zegar::now();  // on from where it stood
+                }
+                break;
+            case 'n':
+            case 'N':
+                krok = pauza;
+                break;
+            case '+':
+                na_sekunde = std::min(NAJSZYBCIEJ, na_sekunde * 2);
+                break;
+            case '-':
+                na_sekunde = std::max(NAJWOLNIEJ, na_sekunde / 2);
+                break;
+            case 'q':
+            case 'Q':
+                return EXIT_SUCCESS;
+            default:
+                continue;
+            }
+            // The next board is due a new interval after the last one.
+            odstep = odstep_dla(na_sekunde);
+            termin += odstep - przed;
+            zmiana = true;
+        }
+        if (zmiana) {
+            narysuj_jeszcze_raz();
+        }
 
-        for (;;) {
+        if (!tempo_gry) {
+            const std::size_t czysc = znajdz_czysc(0);
+            const std::size_t gotowe = czysc < zajete ? czysc : zajete - (koniec_wejscia ? 0 : poczatek_czysc());
+            if (gotowe > 0) {
+                wypisz(bufor, gotowe);
+                odrzuc(gotowe);
+            }
+            tempo_gry = czysc < zajete;
+            if (tempo_gry && pierwsza && ekran) {
+                klawisze = wez_terminal();
+            }
             if (!tempo_gry) {
-                const std::size_t czysc = znajdz_czysc(0);
-                const std::size_t gotowe = czysc < zajete ? czysc : zajete - (przeczytane > 0 ? poczatek_czysc() : 0);
-                if (gotowe > 0) {
-                    wypisz(bufor, gotowe);
-                    odrzuc(gotowe);
+                if (koniec_wejscia) {
+                    return EXIT_SUCCESS;
                 }
-                tempo_gry = czysc < zajete;
-                if (!tempo_gry) {
-                    break;
+                if (czekaj(true, false, termin)) {
+                    koniec_wejscia = czytaj() == 0;
                 }
-            }
-            // A board is whole once the next clear has begun; at the end of
-            // the input, whatever follows the last clear is the last board.
-            const std::size_t koniec = znajdz_czysc(DLUGOSC_CZYSC);
-            if (koniec == zajete && przeczytane > 0) {
-                if (zajete == POJEMNOSC) {
-                    // No board is this long: pass it on, and what follows
-                    // up to the next clear.
-                    const std::size_t gotowe = zajete - poczatek_czysc();
-                    wypisz(bufor, gotowe);
-                    odrzuc(gotowe);
-                    tempo_gry = false;
-                }
-                break;
-            }
-            // Pace from a deadline, so that the boards keep time over
-            // minutes; after a stall (a slow game, a stopped one), start
-            // afresh rather than show the boards missed in a burst.
-            const auto teraz = Zegar::now();
-            if (pierwsza || termin + odstep < teraz) {
-                termin = teraz;
-            }
-            pierwsza = false;
-            czekaj_do(termin);
-            pokaz(bufor, koniec);
-            odrzuc(koniec);
-            termin += odstep;
-            if (zajete == 0) {
-                break;
+                continue;
             }
         }
-        if (przeczytane == 0) {
-            return EXIT_SUCCESS;
+
+        // A board is whole once the next clear has begun; at the end of the
+        // input, whatever follows the last clear is the last board.
+        const std::size_t koniec = znajdz_czysc(DLUGOSC_CZYSC);
+        if (koniec == zajete && !koniec_wejscia) {
+            if (zajete == POJEMNOSC) {
+                // No board is this long: pass it on, and what follows up to
+                // the next clear.
+                const std::size_t gotowe = zajete - poczatek_czysc();
+                wypisz(bufor, gotowe);
+                odrzuc(gotowe);
+                tempo_gry = false;
+                continue;
+            }
+            // Read on, unless paused: then the game waits on the full pipe.
+            if (czekaj(!pauza || krok, false, termin)) {
+                koniec_wejscia = czytaj() == 0;
+            }
+            continue;
         }
+        if (zajete == 0) {
+            return EXIT_SUCCESS;  // the input has ended after a clear
+        }
+        if (pauza && !krok) {
+            (void)czekaj(false, false, termin);
+            continue;
+        }
+        // Pace from a deadline, so that the boards keep time over minutes;
+        // after a stall (a slow game, a stopped one), start afresh rather
+        // than show the boards missed in a burst.
+        const auto teraz = Zegar::now();
+        if (pierwsza || krok || termin + odstep < teraz) {
+            termin = teraz;
+        }
+        if (teraz < termin) {
+            (void)czekaj(false, true, termin);
+            continue;
+        }
+        pokaz(koniec, pierwsza);
+        odrzuc(koniec);
+        pierwsza = false;
+        krok = false;
+        termin += odstep;
     }
 }

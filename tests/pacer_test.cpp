@@ -194,41 +194,6 @@ TEST(Paced, EndsWithTheGameWhenItsOutputGoes)
         << DescribeStatus(status);
 }
 
-}  // namespace
-
-// On a terminal, each clear and the board after it are one synchronized
-// update, so that a terminal that knows them never paints the blank screen
-// between the two.
-TEST(Paced, WritesEachBoardAsOneUpdateOnATerminal)
-{
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "a Windows console gets screen buffers, and Wine's console its own escapes";
-    }
-    OnTerminal terminal(Input::Pipe, PacerCommand({"1000"}));
-    ASSERT_TRUE(terminal.started());
-    terminal.Type(GameStream(3));
-    std::string expected = kDialogue;
-    const std::string stream = GameStream(3);
-    for (std::size_t at = stream.find(kClear); at != std::string::npos;) {
-        const std::size_t next = stream.find(kClear, at + 1);
-        if (next == std::string::npos) {
-            break;  // the last clear waits for the board after it
-        }
-        expected += "\x1b[?2026h" + stream.substr(at, next - at) + "\x1b[?2026l";
-        at = next;
-    }
-    std::string shown;
-    const auto deadline = steady_clock::now() + seconds(30);
-    while (shown.size() < expected.size() && steady_clock::now() < deadline) {
-        for (const char c : terminal.Read(deadline)) {
-            if (c != '\r') {  // the terminal ends its lines in CR LF
-                shown += c;
-            }
-        }
-    }
-    EXPECT_EQ(shown, expected);
-}
-
 // After a stall (a game that is slow, or stopped for a while), the boards go
 // on at the pace, not in a burst of those the stall held up.
 TEST(Paced, KeepsThePaceAfterAStall)
@@ -248,3 +213,5 @@ TEST(Paced, KeepsThePaceAfterAStall)
     const duration<double> taken = steady_clock::now() - after;
     EXPECT_GE(taken.count(), (kBoards - 1 - 0.5) / kRate) << "a burst after the stall";
 }
+
+}  // namespace

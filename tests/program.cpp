@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <poll.h>
 #include <pty.h>
@@ -643,7 +644,7 @@ OnTerminal::OnTerminal(Input input, const std::vector<std::string>& command, int
 
 OnTerminal::~OnTerminal()
 {
-    if (pid_ > 0) {
+    if (pid_ > 0 && status_ == -1) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
@@ -667,6 +668,14 @@ std::size_t OnTerminal::TypeSome(const std::string& keys) const
     const ssize_t n = keys.empty() ? 0 : write(to, keys.data(), keys.size());
     fcntl(to, F_SETFL, flags);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+void OnTerminal::CloseInput()
+{
+    if (input_ >= 0) {
+        close(input_);
+        input_ = -1;
+    }
 }
 
 void OnTerminal::TypeAtTerminal(const std::string& keys) const
@@ -702,4 +711,54 @@ std::string OnTerminal::Read(std::chrono::steady_clock::time_point deadline) con
     char buffer[1 << 14];
     const ssize_t n = read(master_, buffer, sizeof buffer);
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+termios OnTerminal::Settings() const
+{
+    termios settings{};
+    tcgetattr(master_, &settings);
+    return settings;
+}
+
+void OnTerminal::Signal(int signal) const
+{
+    kill(pid_, signal);
+}
+
+int OnTerminal::WaitForExit(std::chrono::milliseconds timeout)
+{
+    for (const auto deadline = Clock::now() + timeout; status_ == -1;) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = status;
+        } else if (Clock::now() >= deadline) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    return status_;
+}
+
+bool OnTerminal::WaitForStop(std::chrono::milliseconds timeout)
+{
+    for (const auto deadline = Clock::now() + timeout; Clock::now() < deadline;) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG | WUNTRACED) == pid_) {
+            if (WIFSTOPPED(status)) {
+                return true;
+            }
+            status_ = status;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool SameSettings(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc)) &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }

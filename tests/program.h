@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <sys/types.h>
+#include <termios.h>
 #include <utility>
 #include <vector>
 
@@ -208,10 +209,20 @@ public:
     std::size_t TypeSome(const std::string& keys) const;
     // Keys typed at the terminal, wherever standard input comes from.
     void TypeAtTerminal(const std::string& keys) const;
+    // Ends standard input, if it is a pipe.
+    void CloseInput();
     // What the program wrote next, or nothing once `deadline` has passed or
     // the terminal has closed.
     std::string Read(std::chrono::steady_clock::time_point deadline) const;
     std::string errors() const { return WholeFile(errors_); }
+    // The terminal's settings now, as `stty -a` would show them.
+    termios Settings() const;
+    void Signal(int signal) const;
+    // The wait status once the program has ended, or -1 if it had not by
+    // `timeout`.
+    int WaitForExit(std::chrono::milliseconds timeout);
+    // Whether the program has stopped (Ctrl-Z) by `timeout`.
+    bool WaitForStop(std::chrono::milliseconds timeout);
 
 private:
     static void Write(int to, const std::string& keys);
@@ -220,7 +231,12 @@ private:
     int input_ = -1;   // our end of the pipe of standard input, if it is one
     int errors_ = -1;
     pid_t pid_ = -1;
+    int status_ = -1;
 };
+
+// Whether two sets of a terminal's settings are the same in all that
+// `stty -a` shows: the modes, the special characters and the speed.
+bool SameSettings(const termios& a, const termios& b);
 
 // The wait status, said in words.
 std::string DescribeStatus(int status);

@@ -3,13 +3,10 @@
 // terminal emulator, whose screen is looked at after every single byte. A
 // terminal may paint at any of those moments, so each of them must show a
 // whole board and nothing else.
+#include "emulator.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
-
-extern "C" {
-#include <vterm.h>
-}
 
 #include <algorithm>
 #include <chrono>
@@ -24,101 +21,6 @@ extern "C" {
 #include <vector>
 
 namespace {
-
-constexpr int kScreenRows = OnTerminal::kRows;
-
-// libvterm's screen, mirrored as text as it changes. It also keeps count
-// of the cells that break the one shape the screen may have once the game
-// has begun, a board at the top left and blanks elsewhere, so that the
-// shape can be checked after every byte without looking at every cell.
-class Emulator {
-public:
-    explicit Emulator(int columns = OnTerminal::kColumns, int rows = kScreenRows)
-        : vt_(vterm_new(rows, columns)),
-          rows_(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), ' ')),
-          board_rows_(std::min(rows, kRows)),
-          board_columns_(std::min(columns, kColumns))
-    {
-        vterm_set_utf8(vt_, 1);
-        VTermScreen* screen = vterm_obtain_screen(vt_);
-        static const VTermScreenCallbacks callbacks = {
-            [](VTermRect rect, void* self) { return static_cast<Emulator*>(self)->Damage(rect); },
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-        vterm_screen_set_callbacks(screen, &callbacks, this);
-        vterm_screen_reset(screen, 1);
-        for (int row = 0; row < rows; ++row) {
-            for (int column = 0; column < columns; ++column) {
-                misplaced_ += Misplaced(row, column, ' ') ? 1 : 0;
-            }
-        }
-    }
-    ~Emulator() { vterm_free(vt_); }
-    Emulator(const Emulator&) = delete;
-    Emulator& operator=(const Emulator&) = delete;
-
-    void Feed(char byte) { vterm_input_write(vt_, &byte, 1); }
-
-    // 20 lines of 70 digits at the top left, or as much of them as the
-    // screen has room for, and nothing else anywhere.
-    bool ShowsABoard() const { return misplaced_ == 0; }
-    // The board shown, with dead cells where the screen has no room.
-    Board board() const
-    {
-        Board board;
-        for (int row = 0; row < board_rows_; ++row) {
-            board.lines[row].replace(0, static_cast<std::size_t>(board_columns_), rows_[row], 0,
-                                     static_cast<std::size_t>(board_columns_));
-        }
-        return board;
-    }
-    std::string text() const
-    {
-        std::string text;
-        for (const auto& row : rows_) {
-            text += "  |" + row + "|\n";
-        }
-        return text;
-    }
-    bool Contains(const std::string& what) const
-    {
-        for (const auto& row : rows_) {
-            if (row.find(what) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    bool Misplaced(int row, int column, char c) const
-    {
-        const bool on_board = row < board_rows_ && column < board_columns_;
-        return on_board ? (c != '0' && c != '1') : c != ' ';
-    }
-
-    int Damage(VTermRect rect)
-    {
-        VTermScreen* screen = vterm_obtain_screen(vt_);
-        for (int row = rect.start_row; row < rect.end_row; ++row) {
-            for (int column = rect.start_col; column < rect.end_col; ++column) {
-                VTermScreenCell cell{};
-                vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-                const uint32_t code = cell.chars[0];
-                const char c = code == 0 ? ' ' : code < 128 ? static_cast<char>(code) : '?';
-                char& shown = rows_[row][column];
-                misplaced_ += (Misplaced(row, column, c) ? 1 : 0) - (Misplaced(row, column, shown) ? 1 : 0);
-                shown = c;
-            }
-        }
-        return 1;
-    }
-
-    VTerm* vt_;
-    std::vector<std::string> rows_;
-    int board_rows_;     // of the board, those that the screen shows
-    int board_columns_;
-    int misplaced_ = 0;
-};
 
 // The last key of those typed during a game: the game itself never writes
 // it, so its echo shows that all the keys have reached the screen.
@@ -426,7 +328,8 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
     ASSERT_TRUE(program.started());
     std::string stream;     // what the filter is yet to be given
     std::size_t given = 0;  // and how much of it it has been
-    Emulator screen;
+    // The viewer's status line stands under its board.
+    Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, pacer);
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + seconds(60);
     if (pacer) {
@@ -485,6 +388,10 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
                 ++updates;
             }
         }
+    }
+    if (pacer) {
+        EXPECT_EQ(screen.line(kRows).rfind("pokolenie ", 0), 0u) << "no status line under the board:\n"
+                                                                 << screen.text();
     }
     EXPECT_EQ(Lines(log, "CreateConsoleScreenBuffer"), 2) << "screen buffers made";
     EXPECT_EQ(Lines(log, "escape to the console"), 0) << "escapes written to the console";

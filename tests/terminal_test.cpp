@@ -145,6 +145,17 @@ bool Blank(const std::vector<std::string>& lines, std::size_t from)
     return true;
 }
 
+// Takes the viewer's status line away from under the board, and tells
+// whether it was there.
+bool WithoutStatusLine(std::vector<std::string>& screen)
+{
+    if (screen.size() <= kRows || screen[kRows].rfind("pokolenie ", 0) != 0) {
+        return false;
+    }
+    screen[kRows].clear();
+    return true;
+}
+
 // The board that the screen shows at its top left, if it shows 20 whole
 // lines of 70 digits and nothing else.
 std::optional<Board> Shown(const std::vector<std::string>& screen)
@@ -320,7 +331,11 @@ TEST(PacedTerminal, ShowsAWholeBoardAtEveryLookAndStopsOnCtrlC)
         Eventually([&] { return !terminal.Cooked(); });
     }
     terminal.Type("34 2 35 2 36 2 0");
-    ASSERT_TRUE(Eventually([&] { return Shown(terminal.Lines()).has_value(); })) << Show(terminal.Lines());
+    ASSERT_TRUE(Eventually([&] {
+        std::vector<std::string> screen = terminal.Lines();
+        WithoutStatusLine(screen);
+        return Shown(screen).has_value();
+    })) << Show(terminal.Lines());
     const Board across = Board::With({{34, 2}, {35, 2}, {36, 2}});
     const Board down = Board::With({{35, 1}, {35, 2}, {35, 3}});
     // tmux does not hold back a synchronized update, and may read one write
@@ -336,9 +351,11 @@ TEST(PacedTerminal, ShowsAWholeBoardAtEveryLookAndStopsOnCtrlC)
         return Blank(screen, row);
     };
     int whole = 0;
+    int status_lines = 0;
     const int looks = 50;
     for (int look = 0; look < looks; ++look) {
-        const std::vector<std::string> screen = terminal.Lines();
+        std::vector<std::string> screen = terminal.Lines();
+        status_lines += WithoutStatusLine(screen) ? 1 : 0;
         const std::optional<Board> board = Shown(screen);
         whole += board && (*board == across || *board == down) ? 1 : 0;
         ASSERT_TRUE(rows_of(screen, across) || rows_of(screen, down))
@@ -346,6 +363,7 @@ TEST(PacedTerminal, ShowsAWholeBoardAtEveryLookAndStopsOnCtrlC)
         std::this_thread::sleep_for(milliseconds(7));
     }
     EXPECT_GE(whole, looks - 5) << "looks that found a whole board";
+    EXPECT_GE(status_lines, looks - 5) << "looks that found the status line under the board";
     terminal.Press("C-c");
     EXPECT_TRUE(Eventually([&] { return !terminal.Open(); })) << "still running after Ctrl-C:\n" << Show(terminal.Lines());
 }
@@ -354,6 +372,7 @@ struct WindowSize {
     const char* name;
     int columns;
     int rows;
+    bool paced = false;  // the game through gra-w-zycie-wolno, whose status line shows where there is room
 };
 
 void PrintTo(const WindowSize& c, std::ostream* os) { *os << c.name; }
@@ -370,7 +389,7 @@ TEST_P(SmallWindow, ShowsThePartThatFitsAndTheWholeBoardOnceItFits)
         GTEST_SKIP() << "a Windows console's buffers, not the game, fit the board to a small window";
     }
     ASSERT_TRUE(Tmux({"-V"})) << "tmux is not installed";
-    Screen terminal(ShellCommand(), c.columns, c.rows);
+    Screen terminal(c.paced ? PacedShellCommand({"50"}) : ShellCommand(), c.columns, c.rows);
     ASSERT_TRUE(terminal.started());
     using namespace std::chrono;
     ASSERT_TRUE(Eventually([&] {
@@ -394,7 +413,10 @@ TEST_P(SmallWindow, ShowsThePartThatFitsAndTheWholeBoardOnceItFits)
     };
     // The screen holds that part of a board, one generation drawn over the
     // other as tmux may show it, and blank lines below it.
-    const auto fits = [&](const std::vector<std::string>& screen, int width, int height) {
+    const auto fits = [&](std::vector<std::string> screen, int width, int height) {
+        if (c.paced && height > kRows && !WithoutStatusLine(screen)) {
+            return false;
+        }
         const int rows = std::min(kRows, height);
         const auto columns = static_cast<std::size_t>(std::min(kColumns, width));
         if (screen.size() != static_cast<std::size_t>(height) || !Blank(screen, rows)) {
@@ -432,7 +454,104 @@ TEST_P(SmallWindow, ShowsThePartThatFitsAndTheWholeBoardOnceItFits)
 INSTANTIATE_TEST_SUITE_P(Sizes, SmallWindow, testing::Values(
     WindowSize{"Small", 60, 15},
     WindowSize{"SplitPane", 80, 11},
-    WindowSize{"JustTheBoard", 70, 20}),
+    WindowSize{"JustTheBoard", 70, 20},
+    WindowSize{"PacedSmall", 60, 15, true},
+    WindowSize{"PacedSplitPane", 80, 11, true},
+    WindowSize{"PacedJustTheBoard", 70, 20, true},
+    WindowSize{"PacedTerminal", 80, 24, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// How a person ends or suspends the viewer in a shell.
+enum class Leave { Q, CtrlC, CtrlZThenFg };
+
+struct LeaveCase {
+    const char* name;
+    Leave way;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewerInAShell : public testing::TestWithParam<LeaveCase> {};
+
+// In an interactive shell, `stty -a` shows the same settings after the
+// viewer as before it, whichever way it ended, and while it is suspended;
+// the prompt comes back on a line of its own below the board and the status
+// line; fg takes the keys again and goes on.
+TEST_P(ViewerInAShell, LeavesTheTerminalAsItFoundIt)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    ASSERT_TRUE(Tmux({"-V"})) << "tmux is not installed";
+    const LeaveCase& c = GetParam();
+    const TemporaryFile before("stty-before");
+    const TemporaryFile during("stty-during");
+    const TemporaryFile after("stty-after");
+    Screen terminal("env PS1='$ ' bash --norc --noprofile", 100, 30);
+    ASSERT_TRUE(terminal.started());
+    const auto screen_has = [&](const std::string& what) {
+        return Eventually([&] {
+            for (const std::string& line : terminal.Lines()) {
+                if (line.find(what) != std::string::npos) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    };
+    ASSERT_TRUE(screen_has("$")) << Show(terminal.Lines());
+    terminal.Type("stty -a > " + ShellQuote(before.path()));
+    terminal.Type(ShellCommand() + " < " + ShellQuote(PatternsFolder() + "/zoladz.txt") + " | " +
+                  ShellQuote(PacerCommand().back()));
+    ASSERT_TRUE(screen_has("pokolenie 3 ")) << Show(terminal.Lines());
+    ASSERT_FALSE(terminal.Cooked());
+
+    switch (c.way) {
+    case Leave::Q:
+        terminal.Press("q");
+        break;
+    case Leave::CtrlC:
+        terminal.Press("C-c");
+        break;
+    case Leave::CtrlZThenFg: {
+        terminal.Press("C-z");
+        ASSERT_TRUE(screen_has("Stopped")) << Show(terminal.Lines());
+        terminal.Type("stty -a > " + ShellQuote(during.path()) + "; cmp " + ShellQuote(before.path()) + " " +
+                      ShellQuote(during.path()) + " && echo SAME-WHILE-STOPPED");
+        ASSERT_TRUE(screen_has("SAME-WHILE-STOPPED")) << Show(terminal.Lines());
+        terminal.Type("clear; fg");
+        // Drawn once more and going on, with the keys taken again.
+        ASSERT_TRUE(Eventually([&] {
+            std::vector<std::string> screen = terminal.Lines();
+            return WithoutStatusLine(screen) && Shown(screen).has_value() && !terminal.Cooked();
+        })) << Show(terminal.Lines());
+        const std::string status = terminal.Lines()[kRows];
+        ASSERT_TRUE(Eventually([&] { return terminal.Lines()[kRows] != status; })) << "it did not go on after fg";
+        terminal.Press("q");
+        break;
+    }
+    }
+    // The prompt below the status line (bash gives a program that Ctrl-C
+    // ended a blank line first), the board and the status line as they were
+    // left.
+    ASSERT_TRUE(Eventually([&] {
+        const std::vector<std::string> screen = terminal.Lines();
+        const std::size_t prompt = c.way == Leave::CtrlC ? kRows + 2 : kRows + 1;
+        return screen.size() > prompt && screen[prompt].rfind("$", 0) == 0 && Blank({screen.begin() + kRows + 1, screen.begin() + static_cast<long>(prompt)}, 0);
+    })) << Show(terminal.Lines());
+    std::vector<std::string> screen = terminal.Lines();
+    screen.resize(kRows + 1);
+    EXPECT_TRUE(WithoutStatusLine(screen)) << Show(terminal.Lines());
+    EXPECT_TRUE(Shown(screen).has_value()) << Show(terminal.Lines());
+    terminal.Type("stty -a > " + ShellQuote(after.path()) + "; cmp " + ShellQuote(before.path()) + " " +
+                  ShellQuote(after.path()) + " && echo SAME-AFTER");
+    EXPECT_TRUE(screen_has("SAME-AFTER")) << Show(terminal.Lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ViewerInAShell, testing::Values(
+    LeaveCase{"Q", Leave::Q},
+    LeaveCase{"CtrlC", Leave::CtrlC},
+    LeaveCase{"CtrlZThenFg", Leave::CtrlZThenFg}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

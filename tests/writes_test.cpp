@@ -153,4 +153,48 @@ TEST(OneWritePerGeneration, ToATerminal)
     }
 }
 
+// gra-w-zycie-wolno draws each board on a terminal in one write too, from
+// the start of its update to the end.
+TEST(OneWritePerGeneration, PacedToATerminal)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "a Windows console is written through its own API; Wine's console then writes the terminal";
+    }
+    ASSERT_TRUE(StraceRuns()) << "strace is not installed";
+    const std::string begin = "\x1b[?2026h";
+    const std::string end = "\x1b[?2026l";
+    const Board blinker = Board::With({{34, 10}, {35, 10}, {36, 10}});
+    std::string stream = Session::Dialogue(4) + kClear;
+    for (int i = 0; i < kGenerations; ++i) {
+        for (const auto& line : (i % 2 == 0 ? blinker : Step(blinker)).lines) {
+            stream += line + "\n";
+        }
+        stream += kClear;
+    }
+    const TemporaryFile log("strace.log");
+    std::string output;
+    {
+        std::vector<std::string> command = Strace(log.path());
+        for (auto& word : PacerCommand({"1000"})) {
+            command.push_back(word);
+        }
+        OnTerminal pacer(Input::Pipe, command);
+        ASSERT_TRUE(pacer.started());
+        pacer.Type(stream);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Find(output, end).size() < kGenerations) {
+            const std::string bytes = pacer.Read(deadline);
+            ASSERT_FALSE(bytes.empty()) << "too few boards:\n" << output;
+            output += bytes;
+        }
+    }
+    // The dialogue in one write, then each update in one.
+    const std::vector<std::size_t> writes = Writes(log.path());
+    const std::vector<std::size_t> begins = Find(output, begin);
+    ASSERT_GE(writes.size(), kGenerations) << "writes: " << Sizes(writes);
+    for (std::size_t i = 0; i + 1 < begins.size() && i + 1 < writes.size(); ++i) {
+        ASSERT_EQ(writes[i + 1], begins[i + 1] - begins[i]) << "write " << i << " of the boards: " << Sizes(writes);
+    }
+}
+
 }  // namespace

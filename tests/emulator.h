@@ -1,0 +1,138 @@
+// libvterm, a real terminal emulator, as the tests' screen: what a program
+// writes to a terminal is fed to it, and its screen is looked at after any
+// byte.
+#pragma once
+
+#include "program.h"
+
+extern "C" {
+#include <vterm.h>
+}
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// libvterm's screen, mirrored as text as it changes. It also keeps count
+// of the cells that break the one shape the screen may have once the game
+// has begun, a board at the top left and blanks elsewhere (but for a status
+// line under the board, if `status_line` says there may be one), so that
+// the shape can be checked after every byte without looking at every cell.
+class Emulator {
+public:
+    explicit Emulator(int columns = OnTerminal::kColumns, int rows = OnTerminal::kRows, bool status_line = false)
+        : vt_(vterm_new(rows, columns)),
+          rows_(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), ' ')),
+          board_rows_(std::min(rows, kRows)),
+          board_columns_(std::min(columns, kColumns)),
+          status_row_(status_line && rows > kRows ? kRows : -1)
+    {
+        vterm_set_utf8(vt_, 1);
+        VTermScreen* screen = vterm_obtain_screen(vt_);
+        static const VTermScreenCallbacks callbacks = {
+            [](VTermRect rect, void* self) { return static_cast<Emulator*>(self)->Damage(rect); },
+            nullptr,
+            [](VTermPos pos, VTermPos, int, void* self) {
+                static_cast<Emulator*>(self)->cursor_ = pos;
+                return 1;
+            },
+            nullptr, nullptr, nullptr,
+            [](int, const VTermScreenCell*, void* self) {
+                ++static_cast<Emulator*>(self)->scrolled_;
+                return 1;
+            },
+            nullptr};
+        vterm_screen_set_callbacks(screen, &callbacks, this);
+        vterm_screen_reset(screen, 1);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                misplaced_ += Misplaced(row, column, ' ') ? 1 : 0;
+            }
+        }
+    }
+    ~Emulator() { vterm_free(vt_); }
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    void Feed(char byte) { vterm_input_write(vt_, &byte, 1); }
+    void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+    // 20 lines of 70 digits at the top left, or as much of them as the
+    // screen has room for, and nothing else anywhere.
+    bool ShowsABoard() const { return misplaced_ == 0; }
+    // The board shown, with dead cells where the screen has no room.
+    Board board() const
+    {
+        Board board;
+        for (int row = 0; row < board_rows_; ++row) {
+            board.lines[row].replace(0, static_cast<std::size_t>(board_columns_), rows_[row], 0,
+                                     static_cast<std::size_t>(board_columns_));
+        }
+        return board;
+    }
+    // Line `row` of the screen (from 0), blanks at its end dropped.
+    std::string line(int row) const
+    {
+        const std::string& text = rows_[static_cast<std::size_t>(row)];
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+    std::string text() const
+    {
+        std::string text;
+        for (const auto& row : rows_) {
+            text += "  |" + row + "|\n";
+        }
+        return text;
+    }
+    bool Contains(const std::string& what) const
+    {
+        for (const auto& row : rows_) {
+            if (row.find(what) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Lines that have scrolled off the top of the screen so far.
+    int scrolled() const { return scrolled_; }
+    // Where the cursor stands, from 0.
+    int cursor_row() const { return cursor_.row; }
+    int cursor_column() const { return cursor_.col; }
+
+private:
+    bool Misplaced(int row, int column, char c) const
+    {
+        if (row == status_row_) {
+            return false;
+        }
+        const bool on_board = row < board_rows_ && column < board_columns_;
+        return on_board ? (c != '0' && c != '1') : c != ' ';
+    }
+
+    int Damage(VTermRect rect)
+    {
+        VTermScreen* screen = vterm_obtain_screen(vt_);
+        for (int row = rect.start_row; row < rect.end_row; ++row) {
+            for (int column = rect.start_col; column < rect.end_col; ++column) {
+                VTermScreenCell cell{};
+                vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+                const uint32_t code = cell.chars[0];
+                const char c = code == 0 ? ' ' : code < 128 ? static_cast<char>(code) : '?';
+                char& shown = rows_[row][column];
+                misplaced_ += (Misplaced(row, column, c) ? 1 : 0) - (Misplaced(row, column, shown) ? 1 : 0);
+                shown = c;
+            }
+        }
+        return 1;
+    }
+
+    VTerm* vt_;
+    std::vector<std::string> rows_;
+    int board_rows_;     // of the board, those that the screen shows
+    int board_columns_;
+    int status_row_;     // the line that may hold a status line, or -1
+    int misplaced_ = 0;
+    int scrolled_ = 0;
+    VTermPos cursor_{0, 0};
+};

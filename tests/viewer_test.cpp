@@ -1,0 +1,438 @@
+// gra-w-zycie-wolno on a terminal: each board drawn in place as the game
+// draws it, cut to the window, with a status line below; the keys that
+// pause, step, speed up, slow down and end it; and the terminal's settings
+// given back on every way out. The terminal is a pseudo-terminal whose
+// every byte goes through libvterm.
+#include "emulator.h"
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono;
+
+// Boards with live cells everywhere, the last rows and columns among them,
+// so that a row drawn at the wrong line or not cut to the window shows.
+std::vector<Board> RandomBoards(int n)
+{
+    std::mt19937 random(7);
+    std::vector<Board> boards(static_cast<std::size_t>(n));
+    for (Board& board : boards) {
+        for (int row = 1; row <= kRows; ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                board.set(column, row, random() % 3 == 0);
+            }
+        }
+    }
+    return boards;
+}
+
+// The game's stream through a pipe: the dialogue, its clear, then each board
+// followed by a clear.
+std::string Stream(const std::vector<Board>& boards)
+{
+    std::string text = Session::Dialogue(2) + kClear;
+    for (const Board& board : boards) {
+        for (const auto& line : board.lines) {
+            text += line + "\n";
+        }
+        text += kClear;
+    }
+    return text;
+}
+
+// The part of `board` that a window of `columns` x `rows` has room for.
+Board Part(const Board& board, int columns, int rows)
+{
+    Board part;
+    for (int row = 0; row < std::min(rows, kRows); ++row) {
+        part.lines[row].replace(0, static_cast<std::size_t>(std::min(columns, kColumns)), board.lines[row], 0,
+                                static_cast<std::size_t>(std::min(columns, kColumns)));
+    }
+    return part;
+}
+
+std::string StatusLine(int generation, int alive, const std::string& pace, int columns)
+{
+    const std::string line = "pokolenie " + std::to_string(generation) + "  zywe " + std::to_string(alive) + "  " +
+                             pace + "  spacja: pauza  n: krok  +/-: tempo  q: koniec";
+    return line.substr(0, static_cast<std::size_t>(columns));
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+const std::string kBeginUpdate = "\x1b[?2026h";
+const std::string kEndUpdate = "\x1b[?2026l";
+
+struct WindowCase {
+    const char* name;
+    int columns;
+    int rows;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewerWindow : public testing::TestWithParam<WindowCase> {};
+
+// Every board is one synchronized update that ends on that board, cut to
+// the window, with its status line below where the window has room; a
+// terminal that paints at any byte never sees a blank or a scrolled screen.
+TEST_P(ViewerWindow, DrawsEachBoardInPlaceCutToTheWindowWithItsStatusLine)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "a Windows console gets screen buffers, not escapes";
+    }
+    const WindowCase& given = GetParam();
+    const std::vector<Board> boards = RandomBoards(30);
+    OnTerminal pacer(Input::Pipe, PacerCommand({"1000"}), given.columns, given.rows);
+    ASSERT_TRUE(pacer.started());
+    // A terminal that tells no size is taken for one of 80 x 24.
+    const WindowCase c = given.rows > 0 ? given : WindowCase{given.name, 80, 24};
+    Emulator screen(c.columns, c.rows, true);
+    pacer.Type(Stream(boards));
+
+    const auto deadline = steady_clock::now() + seconds(30);
+    std::string tail;     // the last bytes, enough to hold an escape
+    std::string between;  // what came since the last update ended
+    std::size_t shown = 0;  // boards whose update has ended
+    bool begun = false;
+    bool updating = false;
+    int scrolled = 0;  // before the first board: the dialogue's lines
+    while (shown < boards.size()) {
+        const std::string bytes = pacer.Read(deadline);
+        ASSERT_FALSE(bytes.empty()) << "the viewer stopped after " << shown << " boards:\n" << screen.text();
+        for (const char byte : bytes) {
+            screen.Feed(byte);
+            tail += byte;
+            if (tail.size() > 16) {
+                tail.erase(0, 1);
+            }
+            if (!updating) {
+                between += byte;
+            }
+            if (EndsWith(tail, kBeginUpdate)) {
+                ASSERT_FALSE(updating) << "an update inside another";
+                if (begun) {
+                    ASSERT_EQ(between, kBeginUpdate) << "written between the updates of boards " << shown - 1
+                                                     << " and " << shown;
+                } else {
+                    scrolled = screen.scrolled();
+                }
+                updating = true;
+            }
+            if (begun) {
+                ASSERT_TRUE(screen.ShowsABoard()) << "after board " << shown - 1 << ", the screen is:\n"
+                                                  << screen.text();
+            }
+            if (!EndsWith(tail, kEndUpdate)) {
+                continue;
+            }
+            ASSERT_TRUE(updating) << "an update ends that never began";
+            updating = false;
+            between.clear();
+            if (!begun && !screen.ShowsABoard()) {
+                continue;  // the dialogue's lines, not yet cleared away
+            }
+            begun = true;
+            ASSERT_EQ(screen.board(), Part(boards[shown], c.columns, c.rows)) << "update " << shown;
+            if (c.rows > kRows) {
+                EXPECT_EQ(screen.line(kRows),
+                          StatusLine(static_cast<int>(shown), boards[shown].population(), "1000/s", c.columns));
+            }
+            EXPECT_EQ(screen.scrolled(), scrolled) << "the screen scrolled at board " << shown;
+            ++shown;
+        }
+    }
+    EXPECT_EQ(pacer.errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ViewerWindow, testing::Values(
+    WindowCase{"Terminal", 80, 24},
+    WindowCase{"JustTheBoard", 70, 20},
+    WindowCase{"Small", 60, 15},
+    WindowCase{"SplitPane", 80, 11},
+    // A line below the board, and no more: the status line and no room for
+    // anything under it.
+    WindowCase{"OneLineBelow", 80, 21},
+    // Some consoles tell no size at all; they get the whole board.
+    WindowCase{"NoSize", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The game through the viewer on one terminal, as a person starts them:
+// `gra-w-zycie < pattern | gra-w-zycie-wolno RATE`.
+class Watched {
+public:
+    explicit Watched(const std::string& pattern, const std::string& rate = "10")
+        : terminal_(Input::Terminal,
+                    {"sh", "-c", ShellCommand() + " < " + ShellQuote(PatternsFolder() + "/" + pattern) + " | " +
+                                     ShellQuote(PacerCommand().back()) + " " + rate})
+    {
+    }
+
+    OnTerminal& terminal() { return terminal_; }
+    const Emulator& screen() const { return screen_; }
+
+    // Reads on until `done()` holds for the screen, or false at the deadline.
+    template <typename Done>
+    bool Until(const Done& done, milliseconds timeout = seconds(30))
+    {
+        const auto deadline = steady_clock::now() + timeout;
+        while (!done()) {
+            const std::string bytes = terminal_.Read(deadline);
+            if (bytes.empty()) {
+                return false;
+            }
+            screen_.Feed(bytes);
+        }
+        return true;
+    }
+    // Reads on for `time`, whatever comes.
+    void For(milliseconds time)
+    {
+        const auto deadline = steady_clock::now() + time;
+        for (std::string bytes; !(bytes = terminal_.Read(deadline)).empty();) {
+            screen_.Feed(bytes);
+        }
+    }
+    // The generation that the status line shows, or -1.
+    int Generation() const
+    {
+        static const std::regex status(R"(^pokolenie (\d+)  zywe (\d+)  (pauza|[0-9.]+/s)  .*)");
+        std::smatch match;
+        const std::string line = screen_.line(kRows);
+        return std::regex_match(line, match, status) ? std::stoi(match[1]) : -1;
+    }
+    std::string Pace() const
+    {
+        const std::string line = screen_.line(kRows);
+        const std::size_t at = line.find("  ", line.find("zywe"));
+        return at == std::string::npos ? "" : line.substr(at + 2, line.find("  ", at + 2) - at - 2);
+    }
+    // Generations shown over `time`, counted from the status line.
+    int Shown(milliseconds time)
+    {
+        const int from = Generation();
+        For(time);
+        return Generation() - from;
+    }
+    void Press(const std::string& key) { terminal_.TypeAtTerminal(key); }
+
+private:
+    OnTerminal terminal_;
+    Emulator screen_{OnTerminal::kColumns, OnTerminal::kRows, true};
+};
+
+// Space holds the board, n moves it on by exactly one generation of the
+// rule, space goes on, + and - double and halve the pace, and q ends both
+// programs with the terminal as it was.
+TEST(ViewerKeys, PauseStepPaceAndEnd)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    Watched game("zoladz.txt");
+    ASSERT_TRUE(game.terminal().started());
+    const termios before = game.terminal().Settings();
+    ASSERT_TRUE(game.Until([&] { return game.Generation() >= 2; })) << game.screen().text();
+    EXPECT_FALSE(game.terminal().Cooked()) << "line mode still on while the keys are read";
+
+    game.Press(" ");
+    ASSERT_TRUE(game.Until([&] { return game.Pace() == "pauza"; })) << game.screen().text();
+    const int paused = game.Generation();
+    const Board board = game.screen().board();
+    game.For(milliseconds(1000));  // ten generations' time
+    EXPECT_EQ(game.Generation(), paused) << game.screen().text();
+    EXPECT_EQ(game.screen().board(), board);
+
+    Board expected = board;
+    for (int step = 1; step <= 3; ++step) {
+        game.Press("n");
+        ASSERT_TRUE(game.Until([&] { return game.Generation() == paused + step; })) << game.screen().text();
+        expected = Step(expected);
+        EXPECT_EQ(game.screen().board(), expected) << "step " << step;
+        EXPECT_EQ(game.Pace(), "pauza");
+    }
+    game.For(milliseconds(500));
+    EXPECT_EQ(game.Generation(), paused + 3) << "n moved it on by more than one";
+
+    game.Press(" ");
+    ASSERT_TRUE(game.Until([&] { return game.Pace() == "10/s"; })) << game.screen().text();
+    ASSERT_TRUE(game.Until([&] { return game.Generation() > paused + 3; }));
+    game.Press("+");
+    ASSERT_TRUE(game.Until([&] { return game.Pace() == "20/s"; })) << game.screen().text();
+    const int fast = game.Shown(milliseconds(2000));
+    game.Press("-");
+    game.Press("-");
+    ASSERT_TRUE(game.Until([&] { return game.Pace() == "5/s"; })) << game.screen().text();
+    const int slow = game.Shown(milliseconds(2000));
+    // Never faster than the pace; a busy machine may make it slower.
+    EXPECT_LE(fast, 2 * 20 + 2);
+    EXPECT_LE(slow, 2 * 5 + 2);
+    EXPECT_GE(fast, 2 * slow) << "20/s showed " << fast << ", 5/s " << slow;
+
+    game.Press("q");
+    const int status = game.terminal().WaitForExit(seconds(10));
+    // The shell ends once both programs of its pipeline have, with the
+    // viewer's status.
+    ASSERT_NE(status, -1) << "the game or the viewer still ran after q";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+    EXPECT_TRUE(SameSettings(game.terminal().Settings(), before)) << "the terminal's settings differ after q";
+}
+
+// + and - stop at 1000 and 0.1 a second.
+TEST(ViewerKeys, PaceStaysWithinItsBounds)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    Watched game("szybowiec.txt", "400");
+    ASSERT_TRUE(game.Until([&] { return game.Generation() >= 1; })) << game.screen().text();
+    game.Press("++");
+    ASSERT_TRUE(game.Until([&] { return game.Pace() == "1000/s"; })) << game.screen().text();
+    game.Press("+");
+    game.For(milliseconds(300));
+    EXPECT_EQ(game.Pace(), "1000/s");
+    game.Press(std::string(14, '-'));
+    ASSERT_TRUE(game.Until([&] { return game.Pace() == "0.1/s"; })) << game.screen().text();
+    game.Press("q");
+    EXPECT_NE(game.terminal().WaitForExit(seconds(10)), -1);
+}
+
+// The ways a viewer ends or stops, and the status it ends with.
+enum class Way { Q, EndOfInput, CtrlC, Terminate, HangUp };
+
+struct WayCase {
+    const char* name;
+    Way way;
+};
+
+void PrintTo(const WayCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewerWayOut : public testing::TestWithParam<WayCase> {};
+
+// However the viewer ends, the terminal's settings are what they were
+// before it took them, and the cursor stands at the start of a line of its
+// own below the board and the status line, for the shell's prompt. (Ctrl-Z
+// needs a shell with job control, and is tried in tmux.)
+TEST_P(ViewerWayOut, GivesTheTerminalBack)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    const WayCase& c = GetParam();
+    OnTerminal pacer(Input::Pipe, PacerCommand({"20"}));
+    ASSERT_TRUE(pacer.started());
+    const termios before = pacer.Settings();
+    ASSERT_TRUE(before.c_lflag & ICANON);
+    Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+    const std::vector<Board> boards = RandomBoards(3);
+    pacer.Type(Stream(boards));
+    const auto deadline = steady_clock::now() + seconds(30);
+    const auto read_until = [&](const auto& done) {
+        while (!done()) {
+            const std::string bytes = pacer.Read(deadline);
+            if (bytes.empty()) {
+                return false;
+            }
+            screen.Feed(bytes);
+        }
+        return true;
+    };
+    const std::string last = StatusLine(2, boards[2].population(), "20/s", OnTerminal::kColumns);
+    ASSERT_TRUE(read_until([&] { return screen.line(kRows) == last; })) << screen.text();
+    EXPECT_FALSE(pacer.Cooked());
+
+    int expected = 0;  // the wait status
+    switch (c.way) {
+    case Way::Q:
+        pacer.TypeAtTerminal("q");
+        break;
+    case Way::EndOfInput:
+        pacer.CloseInput();
+        break;
+    case Way::CtrlC:
+        pacer.TypeAtTerminal("\x03");
+        expected = SIGINT;
+        break;
+    case Way::Terminate:
+        pacer.Signal(SIGTERM);
+        expected = SIGTERM;
+        break;
+    case Way::HangUp:
+        pacer.Signal(SIGHUP);
+        expected = SIGHUP;
+        break;
+    }
+    const int status = pacer.WaitForExit(seconds(10));
+    ASSERT_NE(status, -1) << "still running";
+    if (expected == 0) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+    } else {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == expected) << DescribeStatus(status);
+    }
+    EXPECT_TRUE(SameSettings(pacer.Settings(), before)) << "the terminal's settings differ at the end";
+    for (std::string bytes; !(bytes = pacer.Read(steady_clock::now() + milliseconds(200))).empty();) {
+        screen.Feed(bytes);
+    }
+    EXPECT_EQ(screen.cursor_row(), kRows + 1) << "the prompt would not stand below the status line";
+    EXPECT_EQ(screen.cursor_column(), 0);
+    EXPECT_EQ(screen.line(kRows), last) << "the status line has gone";
+    EXPECT_EQ(screen.board(), boards[2]) << "the last board has gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ViewerWayOut, testing::Values(
+    WayCase{"Q", Way::Q},
+    WayCase{"EndOfInput", Way::EndOfInput},
+    WayCase{"CtrlC", Way::CtrlC},
+    WayCase{"Terminate", Way::Terminate},
+    WayCase{"HangUp", Way::HangUp}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With its output on a pipe, the viewer is the plain filter again, though it
+// has a terminal: the bytes pass on unchanged, and the terminal's settings
+// are never touched.
+TEST(ViewerToAPipe, PassesTheBytesOnAndLeavesTheTerminalAlone)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "a Windows program under Wine has no terminal of its own";
+    }
+    const TemporaryFile out("viewer-out");
+    OnTerminal pacer(Input::Pipe, {"sh", "-c", "exec " + ShellQuote(PacerCommand().back()) + " 1000 > " +
+                                                   ShellQuote(out.path())});
+    ASSERT_TRUE(pacer.started());
+    const termios before = pacer.Settings();
+    const std::string stream = Stream(RandomBoards(20));
+    pacer.Type(stream);
+    pacer.CloseInput();
+    int status = -1;
+    for (auto deadline = steady_clock::now() + seconds(30); status == -1 && steady_clock::now() < deadline;) {
+        ASSERT_TRUE(SameSettings(pacer.Settings(), before)) << "the terminal's settings changed";
+        status = pacer.WaitForExit(milliseconds(5));
+    }
+    std::ifstream file(out.path(), std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+    EXPECT_EQ(written, stream);
+    EXPECT_EQ(pacer.Read(steady_clock::now() + milliseconds(100)), "") << "it wrote to the terminal";
+    EXPECT_TRUE(SameSettings(pacer.Settings(), before));
+}
+
+}  // namespace
