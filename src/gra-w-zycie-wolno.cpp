@@ -359,10 +359,16 @@ bool wez_terminal()
     return true;
 }
 
+bool czekaja_klawisze = false;  // the last wait ended on keys typed
+
 char klawisz()
 {
     char c = 0;
-    return terminal >= 0 && read(terminal, &c, 1) == 1 ? c : 0;
+    if (!czekaja_klawisze || terminal < 0 || read(terminal, &c, 1) != 1) {
+        czekaja_klawisze = false;
+        return 0;
+    }
+    return c;
 }
 
 #endif
@@ -756,6 +762,7 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
     if ((co[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         terminal = -1;  // the terminal has gone, and its keys with it
     }
+    czekaja_klawisze = (co[2].revents & POLLIN) != 0;
     return co[1].revents != 0;
 }
 

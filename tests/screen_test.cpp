@@ -296,10 +296,12 @@ class WindowsConsole : public testing::TestWithParam<InTheConsole> {};
 // the same two screen buffers for the whole game, and never write an escape
 // to a console, which an older one shows as text. Once it is stopped with
 // Ctrl-C, the console's own buffer, which the console shows again, must be
-// blank: nothing written to it since it was last blanked whole. A shim
-// loaded into the program halves every write to the console and logs each
-// buffer made, each escape, and each write to and blanking of the console's
-// own buffer.
+// blank: nothing written to it since it was last blanked whole, and the
+// console's input mode must be what it was. The viewer shows its status
+// line under the board, pauses on space and steps on by one on n, keys
+// that come through the console's own input. A shim loaded into the program
+// halves every write to the console and logs each buffer made, each escape,
+// and each write to and blanking of the console's own buffer.
 TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLeavesItBlank)
 {
     if (!WindowsBuild()) {
@@ -315,6 +317,8 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
     const TemporaryFile shim_log("shim.log");
     const std::string& log = shim_log.path();
     setenv("GRA_W_ZYCIE_SHIM_LOG", WinePath(log).c_str(), 1);
+    const TemporaryFile keys("shim.keys");
+    setenv("GRA_W_ZYCIE_SHIM_KEYS", WinePath(keys.path()).c_str(), 1);
     std::vector<std::string> command = ProgramCommand();
     command.back() = launcher;
     command.push_back(WinePath(shim));
@@ -396,6 +400,32 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
     EXPECT_EQ(Lines(log, "CreateConsoleScreenBuffer"), 2) << "screen buffers made";
     EXPECT_EQ(Lines(log, "escape to the console"), 0) << "escapes written to the console";
 
+    if (pacer) {
+        // Space pauses, n shows the next generation and no more.
+        const auto status = [&](const std::string& words) {
+            const std::string line = screen.line(kRows);
+            return line.find(words) != std::string::npos;
+        };
+        const auto read_until = [&](const auto& done) {
+            while (!done() && steady_clock::now() < deadline) {
+                for (const char byte : program.Read(std::min(deadline, steady_clock::now() + milliseconds(50)))) {
+                    screen.Feed(byte);
+                }
+            }
+            return done();
+        };
+        std::ofstream(keys.path(), std::ios::app) << ' ';
+        ASSERT_TRUE(read_until([&] { return status("pauza  spacja: dalej"); })) << screen.text();
+        const std::string paused = screen.line(kRows);
+        const Board board = screen.board();
+        const std::string generation = paused.substr(0, paused.find("  "));
+        const std::string next = "pokolenie " + std::to_string(std::stoi(generation.substr(10)) + 1) + " ";
+        std::ofstream(keys.path(), std::ios::app) << 'n';
+        ASSERT_TRUE(read_until([&] { return status(next); })) << screen.text();
+        EXPECT_EQ(screen.board(), Step(board));
+        EXPECT_TRUE(status("pauza"));
+    }
+
     // Ctrl-C at the terminal.
     program.TypeAtTerminal("\x03");
     while (Lines(log, "ended") == 0 && steady_clock::now() < deadline) {
@@ -407,6 +437,7 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
     ASSERT_NE(blanked, lines.rend()) << "the console's own buffer was never blanked whole after the dialogue";
     EXPECT_EQ(std::count(lines.rbegin(), blanked, "write to the console's own buffer"), 0)
         << "writes to the console's own buffer after it was last blanked";
+    EXPECT_EQ(Lines(log, "input mode as it was"), 1) << "the console's input mode was not given back";
 }
 
 void PrintTo(InTheConsole program, std::ostream* os) { *os << (program == InTheConsole::Game ? "Game" : "Pacer"); }

@@ -5,8 +5,12 @@
 //   with-console-shim.exe SHIM.dll GAME.exe [ARGUMENT...]
 //
 // The game is in a job that ends it when this program ends. Ctrl-C stops
-// the game, not this program, which then writes "ended" to the shim's log.
+// the game, not this program, which then writes "ended" to the shim's log,
+// and whether the console's input mode is what it was before the game.
 // Any arguments after the game's path go to the game.
+//
+// Keys for the game: whatever is appended to the file that
+// GRA_W_ZYCIE_SHIM_KEYS names is typed into this console, a key at a time.
 #include <windows.h>
 
 #include <cstdio>
@@ -30,8 +34,8 @@ bool Shows(const char* text)
     return chars.find(text) != std::string::npos;
 }
 
-// Appends "ended" to the file that GRA_W_ZYCIE_SHIM_LOG names.
-void LogEnd()
+// Appends `line` to the file that GRA_W_ZYCIE_SHIM_LOG names.
+void LogLine(const char* line)
 {
     char path[MAX_PATH];
     const DWORD size = GetEnvironmentVariableA("GRA_W_ZYCIE_SHIM_LOG", path, sizeof path);
@@ -42,9 +46,38 @@ void LogEnd()
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
-        WriteFile(file, "ended\n", 6, &written, nullptr);
+        WriteFile(file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
         CloseHandle(file);
     }
+}
+
+// Types into the console the keys added to the keys file since `done`
+// bytes of it; returns how many bytes it holds now.
+long TypeKeys(HANDLE input, long done)
+{
+    char path[MAX_PATH];
+    const DWORD size = GetEnvironmentVariableA("GRA_W_ZYCIE_SHIM_KEYS", path, sizeof path);
+    if (size == 0 || size >= sizeof path) {
+        return done;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return done;
+    }
+    std::fseek(file, done, SEEK_SET);
+    for (int c = 0; (c = std::fgetc(file)) != EOF; ++done) {
+        INPUT_RECORD keys[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            keys[i].EventType = KEY_EVENT;
+            keys[i].Event.KeyEvent.bKeyDown = i == 0;
+            keys[i].Event.KeyEvent.wRepeatCount = 1;
+            keys[i].Event.KeyEvent.uChar.AsciiChar = static_cast<CHAR>(c);
+        }
+        DWORD written = 0;
+        WriteConsoleInputA(input, keys, 2, &written);
+    }
+    std::fclose(file);
+    return done;
 }
 
 int Fail(const char* what)
@@ -61,6 +94,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: with-console-shim SHIM.dll GAME.exe [ARGUMENT...]\n");
         return 2;
     }
+    const HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD input_mode = 0;
+    GetConsoleMode(input, &input_mode);
     const HANDLE job = CreateJobObjectA(nullptr, nullptr);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
@@ -100,8 +137,13 @@ int main(int argc, char** argv)
     }
 
     SetConsoleCtrlHandler(nullptr, TRUE);
-    WaitForSingleObject(game.hProcess, INFINITE);
-    LogEnd();
+    for (long typed = 0; WaitForSingleObject(game.hProcess, 20) == WAIT_TIMEOUT;) {
+        typed = TypeKeys(input, typed);
+    }
+    DWORD mode_after = 0;
+    GetConsoleMode(input, &mode_after);
+    LogLine(mode_after == input_mode ? "input mode as it was\n" : "input mode changed\n");
+    LogLine("ended\n");
     DWORD status = 2;
     GetExitCodeProcess(game.hProcess, &status);
     return static_cast<int>(status);
