@@ -232,6 +232,20 @@ std::vector<std::string> PacerCommand(const std::vector<std::string>& arguments)
     return words;
 }
 
+std::vector<std::string> ConverterCommand(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = ProgramCommand();
+    const char* path = std::getenv("GRA_W_ZYCIE_WZOR");
+    words.back() = path != nullptr ? path : GRA_W_ZYCIE_WZOR_PATH;
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
+std::string PatternFilesFolder()
+{
+    return GRA_W_ZYCIE_PATTERN_FILES;
+}
+
 std::string PatternsFolder()
 {
     return GRA_W_ZYCIE_PATTERNS;

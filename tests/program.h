@@ -65,6 +65,11 @@ std::vector<char*> Argv(const std::vector<std::string>& words);
 // The slow-motion filter under test, gra-w-zycie-wolno, with `arguments`:
 // the built one or the one GRA_W_ZYCIE_WOLNO names, run as the game is.
 std::vector<std::string> PacerCommand(const std::vector<std::string>& arguments = {});
+// The pattern converter under test, gra-w-zycie-wzor, with `arguments`: the
+// built one or the one GRA_W_ZYCIE_WZOR names, run as the game is.
+std::vector<std::string> ConverterCommand(const std::vector<std::string>& arguments = {});
+// The folder of the converter's test files, tests/pattern-files/.
+std::string PatternFilesFolder();
 // The folder of the starting patterns, wzory/.
 std::string PatternsFolder();
 // The game's output through the filter, with `arguments`, as one command for

@@ -1,0 +1,825 @@
+// gra-w-zycie-wzor: a pattern file turned into the game's dialogue.
+//
+//   gra-w-zycie-wzor [--at KOLUMNA RZAD] [--rotate]... [--flip] PLIK
+//   gra-w-zycie-wzor copperhead.rle | gra-w-zycie | gra-w-zycie-wolno
+//
+// Reads a pattern in any of the formats that Life programs and pattern
+// collections keep them in (RLE, plaintext, Life 1.05 and 1.06, any of them
+// gzipped), told apart by their content and not their names, and writes
+// what the game takes on its standard input: one column and row per line,
+// each on the board, then 0, then a blank line and the pattern's name, size
+// and comments, which the game never reads.
+//
+// A pattern for another rule, one too big for the 70 x 20 board, or an
+// empty one is refused, with one line on standard error, and nothing goes
+// to standard output: a picture that runs differently here, or is cut at the
+// board's edge, is worse than none. Memory stays bounded whatever the file
+// holds: it is read up to a limit, and no more cells are kept than the board
+// has room for.
+//
+// Standard library only, but for zlib, for the gzipped files.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <zlib.h>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#ifndef GRA_W_ZYCIE_WERSJA
+#define GRA_W_ZYCIE_WERSJA "?"
+#endif
+
+// === The pattern ===========================================================
+
+constexpr int KOLUMNY = 70;
+constexpr int RZEDY = 20;
+// No pattern with more live cells than the board has fits on it.
+constexpr std::size_t NAJWIECEJ_KOMOREK = std::size_t{KOLUMNY} * RZEDY;
+// A file, or what a gzipped one unpacks to, is read up to this much.
+constexpr std::size_t NAJWIEKSZY_PLIK = 16 << 20;
+// Coordinates beyond this are no pattern's; they stop the reading before
+// any sum of them could overflow.
+constexpr std::int64_t DALEKO = std::int64_t{1} << 40;
+
+// What each reader hands back: the live cells as the file gives them, the
+// box around all of them (also those past the first NAJWIECEJ_KOMOREK,
+// which are counted but not kept), the rule, and the words about it.
+struct Wzor {
+    std::vector<std::pair<std::int64_t, std::int64_t>> komorki;  // column, row
+    std::size_t ile = 0;
+    std::int64_t lewo = 0, prawo = -1, gora = 0, dol = -1;
+    bool regula_podana = false;
+    std::string regula;
+    std::string nazwa;
+    std::vector<std::string> komentarze;
+
+    std::int64_t szerokosc() const { return ile == 0 ? 0 : prawo - lewo + 1; }
+    std::int64_t wysokosc() const { return ile == 0 ? 0 : dol - gora + 1; }
+};
+
+// Why the file was refused, and at which line, if one is to blame.
+struct Blad {
+    std::string powod;
+    long linia = 0;
+};
+
+bool blad(Blad& b, const std::string& powod, long linia = 0)
+{
+    b.powod = powod;
+    b.linia = linia;
+    return false;
+}
+
+bool dodaj(Wzor& w, std::int64_t x, std::int64_t y, Blad& b, long linia)
+{
+    if (x > DALEKO || x < -DALEKO || y > DALEKO || y < -DALEKO) {
+        return blad(b, "komorka za daleko od poczatku wzoru", linia);
+    }
+    if (w.ile == 0) {
+        w.lewo = w.prawo = x;
+        w.gora = w.dol = y;
+    }
+    w.lewo = std::min(w.lewo, x);
+    w.prawo = std::max(w.prawo, x);
+    w.gora = std::min(w.gora, y);
+    w.dol = std::max(w.dol, y);
+    ++w.ile;
+    if (w.komorki.size() < NAJWIECEJ_KOMOREK) {
+        w.komorki.emplace_back(x, y);
+    }
+    return true;
+}
+
+// A name or a comment as it may be shown: control characters, an escape
+// among them, would act on the terminal that shows the dialogue.
+std::string bez_sterujacych(const std::string& tekst)
+{
+    std::string czysty;
+    for (const char c : tekst) {
+        const auto u = static_cast<unsigned char>(c);
+        czysty += u == '\t' ? ' ' : (u < 0x20 || u == 0x7f) ? '?' : c;
+    }
+    const std::size_t koniec = czysty.find_last_not_of(' ');
+    czysty.erase(koniec == std::string::npos ? 0 : koniec + 1);
+    const std::size_t poczatek = czysty.find_first_not_of(' ');
+    return poczatek == std::string::npos ? std::string() : czysty.substr(poczatek);
+}
+
+// === Lines of text ==========================================================
+
+// The file's lines, each without its LF or CR LF.
+std::vector<std::string> linie(const std::string& tekst)
+{
+    std::vector<std::string> wynik;
+    std::size_t od = 0;
+    while (od < tekst.size()) {
+        std::size_t koniec = tekst.find('\n', od);
+        if (koniec == std::string::npos) {
+            koniec = tekst.size();
+        }
+        std::string linia = tekst.substr(od, koniec - od);
+        if (!linia.empty() && linia.back() == '\r') {
+            linia.pop_back();
+        }
+        wynik.push_back(std::move(linia));
+        od = koniec + 1;
+    }
+    return wynik;
+}
+
+bool zaczyna(const std::string& tekst, const char* poczatek)
+{
+    return tekst.compare(0, std::strlen(poczatek), poczatek) == 0;
+}
+
+std::string male(std::string tekst)
+{
+    for (char& c : tekst) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return tekst;
+}
+
+bool pusta(const std::string& linia)
+{
+    return linia.find_first_not_of(" \t") == std::string::npos;
+}
+
+// A whole number, with a sign, from `tekst` at `i`, which it moves past it;
+// false if there is none or it is beyond any pattern.
+bool liczba(const std::string& tekst, std::size_t& i, std::int64_t& wynik)
+{
+    bool minus = false;
+    if (i < tekst.size() && (tekst[i] == '-' || tekst[i] == '+')) {
+        minus = tekst[i++] == '-';
+    }
+    if (i >= tekst.size() || tekst[i] < '0' || tekst[i] > '9') {
+        return false;
+    }
+    wynik = 0;
+    for (; i < tekst.size() && tekst[i] >= '0' && tekst[i] <= '9'; ++i) {
+        wynik = wynik * 10 + (tekst[i] - '0');
+        if (wynik > DALEKO) {
+            return false;
+        }
+    }
+    if (minus) {
+        wynik = -wynik;
+    }
+    return true;
+}
+
+void pomin_odstepy(const std::string& tekst, std::size_t& i)
+{
+    while (i < tekst.size() && (tekst[i] == ' ' || tekst[i] == '\t')) {
+        ++i;
+    }
+}
+
+bool to_zycie(const std::string& regula, const Wzor& w);
+
+// === RLE ====================================================================
+//
+// Comment lines that begin with #, then the header `x = W, y = H, rule = R`
+// (the rule may be left out), then runs: a count of one or more digits
+// (1 if none), and b or . for dead cells, o or A for live ones, $ for the
+// end of a line (so 4$ leaves three blank lines), ! for the end of the
+// pattern. Blanks, tabs and line ends may stand anywhere between them.
+
+bool rle_test(const std::vector<std::string>& l)
+{
+    for (const std::string& linia : l) {
+        if (pusta(linia) || linia[0] == '#') {
+            continue;
+        }
+        std::size_t i = 0;
+        pomin_odstepy(linia, i);
+        if (i < linia.size() && linia[i] == 'x') {
+            ++i;
+            pomin_odstepy(linia, i);
+            return i < linia.size() && linia[i] == '=';
+        }
+        // Runs with no header at all, as some pattern collections keep them.
+        return linia.find_first_not_of("0123456789bo$!.A \t") == std::string::npos &&
+               linia.find_first_of("$!") != std::string::npos;
+    }
+    return false;
+}
+
+bool rle_naglowek(const std::string& linia, long numer, Wzor& w, Blad& b)
+{
+    // Pairs of key = value, split by commas.
+    std::size_t od = 0;
+    while (od <= linia.size()) {
+        std::size_t koniec = linia.find(',', od);
+        if (koniec == std::string::npos) {
+            koniec = linia.size();
+        }
+        std::string para = linia.substr(od, koniec - od);
+        if (male(bez_sterujacych(para)).compare(0, 4, "rule") == 0) {
+            // The rule is the rest of the line: a bounded grid's has a comma.
+            para = linia.substr(od);
+            koniec = linia.size();
+        }
+        const std::size_t rowna = para.find('=');
+        if (rowna == std::string::npos) {
+            return blad(b, "zly naglowek RLE", numer);
+        }
+        const std::string klucz = male(bez_sterujacych(para.substr(0, rowna)));
+        const std::string wartosc = bez_sterujacych(para.substr(rowna + 1));
+        if (klucz == "x" || klucz == "y") {
+            std::size_t i = 0;
+            std::int64_t n = 0;
+            if (!liczba(wartosc, i, n) || i != wartosc.size() || n < 0) {
+                return blad(b, "zly rozmiar w naglowku RLE", numer);
+            }
+            // The header's size lets a pattern too big be refused before a
+            // single cell is read; the cells themselves decide the rest.
+            (klucz == "x" ? w.prawo : w.dol) = n;
+        } else if (klucz == "rule") {
+            w.regula_podana = true;
+            w.regula = wartosc;
+        }
+        od = koniec + 1;
+    }
+    return true;
+}
+
+bool rle_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
+{
+    std::size_t n = 0;
+    for (; n < l.size() && (pusta(l[n]) || l[n][0] == '#'); ++n) {
+        const std::string& linia = l[n];
+        if (pusta(linia)) {
+            continue;
+        }
+        if (zaczyna(linia, "#N")) {
+            if (w.nazwa.empty()) {
+                w.nazwa = bez_sterujacych(linia.substr(2));
+            }
+        } else if (zaczyna(linia, "#C") || zaczyna(linia, "#c") || zaczyna(linia, "#O")) {
+            if (!zaczyna(linia, "#CXRLE")) {
+                w.komentarze.push_back(bez_sterujacych(linia.substr(2)));
+            }
+        }
+    }
+    std::int64_t naglowek_x = -1;
+    std::int64_t naglowek_y = -1;
+    if (n < l.size()) {
+        std::size_t i = 0;
+        pomin_odstepy(l[n], i);
+        if (i < l[n].size() && l[n][i] == 'x') {
+            Wzor naglowek;
+            if (!rle_naglowek(l[n], static_cast<long>(n + 1), naglowek, b)) {
+                return false;
+            }
+            naglowek_x = naglowek.prawo;
+            naglowek_y = naglowek.dol;
+            w.regula_podana = naglowek.regula_podana;
+            w.regula = naglowek.regula;
+            ++n;
+        }
+    }
+    if (w.regula_podana && !to_zycie(w.regula, w)) {
+        return true;  // refused by its rule, whatever its cells are
+    }
+    if (std::min(naglowek_x, naglowek_y) > RZEDY || std::max(naglowek_x, naglowek_y) > KOLUMNY) {
+        // Too big whichever way it is turned: refused as it stands.
+        w.ile = 1;
+        w.lewo = w.gora = 0;
+        w.prawo = naglowek_x - 1;
+        w.dol = naglowek_y - 1;
+        return true;
+    }
+
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t ile = -1;  // the count before the next tag, if any
+    for (; n < l.size(); ++n) {
+        const std::string& linia = l[n];
+        const long numer = static_cast<long>(n + 1);
+        if (!linia.empty() && linia[0] == '#') {
+            continue;
+        }
+        for (std::size_t i = 0; i < linia.size(); ++i) {
+            const char c = linia[i];
+            if (c >= '0' && c <= '9') {
+                ile = (ile < 0 ? 0 : ile) * 10 + (c - '0');
+                if (ile > DALEKO) {
+                    return blad(b, "za dluga seria komorek", numer);
+                }
+                continue;
+            }
+            if (c == ' ' || c == '\t') {
+                continue;
+            }
+            const std::int64_t razy = ile < 0 ? 1 : ile;
+            ile = -1;
+            if (c == 'b' || c == '.') {
+                x += razy;
+            } else if (c == 'o' || c == 'A') {
+                for (std::int64_t k = 0; k < razy; ++k) {
+                    if (w.ile > NAJWIECEJ_KOMOREK && k + 1 < razy) {
+                        k = razy - 2;  // too many to fit: the run's end is enough for the box
+                        continue;
+                    }
+                    if (!dodaj(w, x + k, y, b, numer)) {
+                        return false;
+                    }
+                }
+                x += razy;
+            } else if (c == '$') {
+                y += razy;
+                x = 0;
+            } else if (c == '!') {
+                return true;
+            } else if ((c >= 'B' && c <= 'Z') || (c >= 'p' && c <= 'y')) {
+                return blad(b, "komorka o stanie innym niz zywa i martwa: to wzor wielostanowy", numer);
+            } else {
+                return blad(b, std::string("nieznany znak '") + (c >= 0x20 && c < 0x7f ? c : '?') + "' w RLE",
+                            numer);
+            }
+            if (x > DALEKO || y > DALEKO) {
+                return blad(b, "komorka za daleko od poczatku wzoru", numer);
+            }
+        }
+    }
+    return true;  // no !, but the end of the file
+}
+
+// === Plaintext ==============================================================
+//
+// Lines that begin with ! are comments, the first !Name: is the name; every
+// other line is a row of . for dead cells and O or * for live ones, of any
+// length, an empty one a row of dead cells.
+
+bool plaintext_test(const std::vector<std::string>& l)
+{
+    for (const std::string& linia : l) {
+        if (pusta(linia)) {
+            continue;
+        }
+        return linia[0] == '!' || linia.find_first_not_of(".O* \t") == std::string::npos;
+    }
+    return false;
+}
+
+bool plaintext_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
+{
+    std::int64_t y = 0;
+    bool rzedy = false;
+    for (std::size_t n = 0; n < l.size(); ++n) {
+        const std::string& linia = l[n];
+        if (!linia.empty() && linia[0] == '!') {
+            const std::string tekst = bez_sterujacych(linia.substr(1));
+            if (w.nazwa.empty() && !rzedy && zaczyna(tekst, "Name:")) {
+                w.nazwa = bez_sterujacych(tekst.substr(5));
+            } else if (!tekst.empty()) {
+                w.komentarze.push_back(tekst);
+            }
+            continue;
+        }
+        rzedy = true;
+        const std::size_t koniec = linia.find_last_not_of(" \t");
+        for (std::size_t x = 0; koniec != std::string::npos && x <= koniec; ++x) {
+            const char c = linia[x];
+            if (c == 'O' || c == '*') {
+                if (!dodaj(w, static_cast<std::int64_t>(x), y, b, static_cast<long>(n + 1))) {
+                    return false;
+                }
+            } else if (c != '.') {
+                return blad(b, "w wierszu wzoru moga stac tylko '.', 'O' i '*'", static_cast<long>(n + 1));
+            }
+        }
+        ++y;
+    }
+    return true;
+}
+
+// === Life 1.06 ==============================================================
+//
+// #Life 1.06, then one live cell a line, as x and y, which may be negative.
+
+bool life106_test(const std::vector<std::string>& l)
+{
+    return !l.empty() && zaczyna(l[0], "#Life 1.06");
+}
+
+bool life106_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
+{
+    for (std::size_t n = 1; n < l.size(); ++n) {
+        const std::string& linia = l[n];
+        const long numer = static_cast<long>(n + 1);
+        if (pusta(linia)) {
+            continue;
+        }
+        if (linia[0] == '#') {
+            if (zaczyna(linia, "#N") && w.nazwa.empty()) {
+                w.nazwa = bez_sterujacych(linia.substr(2));
+            } else if (zaczyna(linia, "#C") || zaczyna(linia, "#D")) {
+                w.komentarze.push_back(bez_sterujacych(linia.substr(2)));
+            }
+            continue;
+        }
+        std::size_t i = 0;
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        pomin_odstepy(linia, i);
+        const bool jest_x = liczba(linia, i, x);
+        pomin_odstepy(linia, i);
+        if (!jest_x || !liczba(linia, i, y) || (pomin_odstepy(linia, i), i != linia.size())) {
+            return blad(b, "oczekiwano dwoch liczb: x y", numer);
+        }
+        if (!dodaj(w, x, y, b, numer)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// === Life 1.05 ==============================================================
+//
+// #Life 1.05, #D lines of description, #N for Life or #R with another rule,
+// and blocks, each #P x y and then rows of . and * from that corner.
+
+bool life105_test(const std::vector<std::string>& l)
+{
+    return !l.empty() && zaczyna(l[0], "#Life 1.05");
+}
+
+bool life105_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
+{
+    std::int64_t x0 = 0;
+    std::int64_t y = 0;
+    for (std::size_t n = 1; n < l.size(); ++n) {
+        const std::string& linia = l[n];
+        const long numer = static_cast<long>(n + 1);
+        if (!linia.empty() && linia[0] == '#') {
+            if (zaczyna(linia, "#D") || zaczyna(linia, "#C")) {
+                w.komentarze.push_back(bez_sterujacych(linia.substr(2)));
+            } else if (zaczyna(linia, "#N")) {
+                w.regula_podana = true;
+                w.regula = "B3/S23";
+            } else if (zaczyna(linia, "#R")) {
+                w.regula_podana = true;
+                w.regula = bez_sterujacych(linia.substr(2));
+            } else if (zaczyna(linia, "#P")) {
+                std::size_t i = 2;
+                pomin_odstepy(linia, i);
+                const bool jest_x = liczba(linia, i, x0);
+                pomin_odstepy(linia, i);
+                if (!jest_x || !liczba(linia, i, y)) {
+                    return blad(b, "oczekiwano #P x y", numer);
+                }
+            }
+            continue;
+        }
+        const std::size_t koniec = linia.find_last_not_of(" \t");
+        for (std::size_t x = 0; koniec != std::string::npos && x <= koniec; ++x) {
+            if (linia[x] == '*') {
+                if (!dodaj(w, x0 + static_cast<std::int64_t>(x), y, b, numer)) {
+                    return false;
+                }
+            } else if (linia[x] != '.') {
+                return blad(b, "w wierszu wzoru moga stac tylko '.' i '*'", numer);
+            }
+        }
+        ++y;
+    }
+    return true;
+}
+
+// === Reading the file =======================================================
+
+// All of the file, or of what a gzipped one unpacks to, up to the limit.
+bool wczytaj_plik(std::FILE* plik, std::string& tekst, Blad& b)
+{
+    char porcja[1 << 16];
+    for (std::size_t n = 0; (n = std::fread(porcja, 1, sizeof porcja, plik)) > 0;) {
+        tekst.append(porcja, n);
+        if (tekst.size() > NAJWIEKSZY_PLIK) {
+            return blad(b, "plik wiekszy niz 16 MiB: to nie jest wzor na te plansze");
+        }
+    }
+    if (std::ferror(plik) != 0) {
+        return blad(b, "nie da sie przeczytac pliku");
+    }
+    return true;
+}
+
+bool rozpakuj(std::string& tekst, Blad& b)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 32) != Z_OK) {  // gzip, with its header
+        return blad(b, "nie da sie rozpakowac pliku gzip");
+    }
+    std::string wynik;
+    z.next_in = reinterpret_cast<Bytef*>(&tekst[0]);
+    z.avail_in = static_cast<uInt>(tekst.size());
+    int stan = Z_OK;
+    char porcja[1 << 16];
+    while (stan == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(porcja);
+        z.avail_out = sizeof porcja;
+        stan = inflate(&z, Z_NO_FLUSH);
+        wynik.append(porcja, sizeof porcja - z.avail_out);
+        if (wynik.size() > NAJWIEKSZY_PLIK) {
+            inflateEnd(&z);
+            return blad(b, "rozpakowany plik wiekszy niz 16 MiB: to nie jest wzor na te plansze");
+        }
+        if (stan == Z_BUF_ERROR && z.avail_in == 0) {
+            break;  // the file ends before the stream does
+        }
+    }
+    inflateEnd(&z);
+    if (stan != Z_STREAM_END) {
+        return blad(b, "uszkodzony albo uciety plik gzip");
+    }
+    tekst = std::move(wynik);
+    return true;
+}
+
+// One reader for each format, tried in this order on the file's content.
+struct Format {
+    bool (*test)(const std::vector<std::string>&);
+    bool (*wczytaj)(const std::vector<std::string>&, Wzor&, Blad&);
+};
+
+constexpr Format FORMATY[] = {
+    {life106_test, life106_wczytaj},
+    {life105_test, life105_wczytaj},
+    {rle_test, rle_wczytaj},
+    {plaintext_test, plaintext_wczytaj},
+};
+
+bool wczytaj_wzor(std::string tekst, Wzor& w, Blad& b)
+{
+    if (tekst.size() >= 2 && static_cast<unsigned char>(tekst[0]) == 0x1f &&
+        static_cast<unsigned char>(tekst[1]) == 0x8b && !rozpakuj(tekst, b)) {
+        return false;
+    }
+    if (zaczyna(tekst, "[M2]")) {
+        return blad(b, "to plik macrocell ([M2]), ktory trzyma wzory daleko wieksze niz ta plansza");
+    }
+    if (tekst.find('\0') != std::string::npos) {
+        return blad(b, "to nie jest plik tekstowy; czytam RLE, plaintext (.cells), Life 1.05 i 1.06, tez spakowane gzip");
+    }
+    const std::vector<std::string> l = linie(tekst);
+    for (const Format& format : FORMATY) {
+        if (format.test(l)) {
+            return format.wczytaj(l, w, b);
+        }
+    }
+    return blad(b, "nie rozpoznaje formatu; czytam RLE, plaintext (.cells), Life 1.05 i 1.06, tez spakowane gzip");
+}
+
+// === The rule ===============================================================
+
+// Whether `regula` is Conway's Life on an unbounded plane or a bounded one
+// that the pattern's box fits in: B3/S23 in either case and order, its
+// older form 23/3, or the name Life.
+bool to_zycie(const std::string& regula, const Wzor& w)
+{
+    std::string r;
+    for (const char c : male(regula)) {
+        if (c != ' ' && c != '\t') {
+            r += c;
+        }
+    }
+    const std::size_t dwukropek = r.find(':');
+    if (dwukropek != std::string::npos) {
+        // A bounded plane, :Pw,h, where 0 is unbounded that way.
+        const std::string siatka = r.substr(dwukropek + 1);
+        r.erase(dwukropek);
+        if (siatka.empty() || siatka[0] != 'p') {
+            return false;
+        }
+        std::size_t i = 1;
+        std::int64_t szerokosc = 0;
+        std::int64_t wysokosc = 0;
+        if (!liczba(siatka, i, szerokosc)) {
+            return false;
+        }
+        if (i < siatka.size() && siatka[i] == ',') {
+            ++i;
+            if (!liczba(siatka, i, wysokosc)) {
+                return false;
+            }
+        } else {
+            wysokosc = szerokosc;
+        }
+        if (i != siatka.size() || (szerokosc != 0 && szerokosc < w.szerokosc()) ||
+            (wysokosc != 0 && wysokosc < w.wysokosc())) {
+            return false;
+        }
+    }
+    return r == "b3/s23" || r == "s23/b3" || r == "23/3" || r == "b3s23" || r == "life";
+}
+
+// === Placing it and writing the dialogue ====================================
+
+struct Ustawienia {
+    const char* plik = nullptr;
+    bool przy = false;  // --at
+    int kolumna = 0;
+    int rzad = 0;
+    std::string obroty;  // 'r' for each --rotate, 'f' for each --flip, in order
+};
+
+// The cells from the box's top left corner, turned and mirrored as asked.
+std::vector<std::pair<std::int64_t, std::int64_t>> ustaw(const Wzor& w, const std::string& obroty,
+                                                         std::int64_t& szerokosc, std::int64_t& wysokosc)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> komorki;
+    for (const auto& [x, y] : w.komorki) {
+        komorki.emplace_back(x - w.lewo, y - w.gora);
+    }
+    szerokosc = w.szerokosc();
+    wysokosc = w.wysokosc();
+    for (const char o : obroty) {
+        for (auto& [x, y] : komorki) {
+            if (o == 'r') {
+                // A quarter turn clockwise: the left column becomes the top row.
+                x = std::exchange(y, x);
+                x = wysokosc - 1 - x;
+            } else {
+                x = szerokosc - 1 - x;
+            }
+        }
+        if (o == 'r') {
+            std::swap(szerokosc, wysokosc);
+        }
+    }
+    std::sort(komorki.begin(), komorki.end(),
+              [](const auto& a, const auto& b) { return std::make_pair(a.second, a.first) < std::make_pair(b.second, b.first); });
+    komorki.erase(std::unique(komorki.begin(), komorki.end()), komorki.end());
+    return komorki;
+}
+
+std::string nazwa_pliku(const char* plik)
+{
+    return std::strcmp(plik, "-") == 0 ? "standardowe wejscie" : bez_sterujacych(plik);
+}
+
+[[noreturn]] void odmowa(const Ustawienia& u, const Blad& b)
+{
+    std::string linia = "gra-w-zycie-wzor: " + nazwa_pliku(u.plik) + ": ";
+    if (b.linia > 0) {
+        linia += "linia " + std::to_string(b.linia) + ": ";
+    }
+    linia += b.powod + "\n";
+    (void)std::fputs(linia.c_str(), stderr);
+    std::exit(1);
+}
+
+int przerob(const Ustawienia& u)
+{
+    Blad b;
+#ifdef _WIN32
+    (void)_setmode(_fileno(stdin), _O_BINARY);  // a gzipped file as it is
+#endif
+    std::FILE* plik = std::strcmp(u.plik, "-") == 0 ? stdin : std::fopen(u.plik, "rb");
+    if (plik == nullptr) {
+        odmowa(u, {std::string("nie da sie otworzyc pliku: ") + std::strerror(errno)});
+    }
+    std::string tekst;
+    const bool przeczytany = wczytaj_plik(plik, tekst, b);
+    if (plik != stdin) {
+        (void)std::fclose(plik);
+    }
+    Wzor w;
+    if (!przeczytany || !wczytaj_wzor(std::move(tekst), w, b)) {
+        odmowa(u, b);
+    }
+    if (w.regula_podana && !to_zycie(w.regula, w)) {
+        odmowa(u, {"regula " + w.regula + " to nie gra w zycie (B3/S23) na plaszczyznie: tu wzor zachowalby sie inaczej"});
+    }
+    if (w.ile == 0) {
+        odmowa(u, {"wzor nie ma ani jednej zywej komorki"});
+    }
+    std::int64_t szerokosc = 0;
+    std::int64_t wysokosc = 0;
+    const auto komorki = ustaw(w, u.obroty, szerokosc, wysokosc);
+    const std::string rozmiar = std::to_string(szerokosc) + " x " + std::to_string(wysokosc);
+    if (szerokosc > KOLUMNY || wysokosc > RZEDY || w.ile > NAJWIECEJ_KOMOREK) {
+        odmowa(u, {"wzor ma " + rozmiar + " komorek, plansza 70 x 20"});
+    }
+    // Centred, what is left over going to the right and the bottom; or with
+    // its top left corner where asked.
+    const std::int64_t kolumna = u.przy ? u.kolumna : (KOLUMNY - szerokosc) / 2 + 1;
+    const std::int64_t rzad = u.przy ? u.rzad : (RZEDY - wysokosc) / 2 + 1;
+    if (kolumna - 1 + szerokosc > KOLUMNY || rzad - 1 + wysokosc > RZEDY) {
+        odmowa(u, {"wzor ma " + rozmiar + " komorek, plansza 70 x 20: od kolumny " + std::to_string(kolumna) +
+                   ", rzedu " + std::to_string(rzad) + " sie nie miesci"});
+    }
+
+    std::string dialog;
+    for (const auto& [x, y] : komorki) {
+        dialog += std::to_string(kolumna + x) + " " + std::to_string(rzad + y) + "\n";
+    }
+    dialog += "0\n\n";
+    dialog += (w.nazwa.empty() ? std::string("Wzor") : w.nazwa) + ": " + rozmiar + " komorek, " +
+              std::to_string(komorki.size()) + " zywych, od kolumny " + std::to_string(kolumna) + ", rzedu " +
+              std::to_string(rzad) + ".\n";
+    bool puste = true;
+    for (const std::string& komentarz : w.komentarze) {
+        if (!komentarz.empty()) {
+            dialog += (puste ? "\n" : "") + komentarz + "\n";
+            puste = false;
+        }
+    }
+    if (std::fwrite(dialog.data(), 1, dialog.size(), stdout) != dialog.size() || std::fflush(stdout) != 0) {
+        odmowa(u, {"nie da sie pisac na standardowe wyjscie"});
+    }
+    return 0;
+}
+
+// === Arguments ==============================================================
+
+constexpr char UZYCIE[] =
+    "Uzycie: gra-w-zycie-wzor [--at KOLUMNA RZAD] [--rotate]... [--flip] PLIK\n"
+    "\n"
+    "Zamienia wzor z pliku RLE (.rle), plaintext (.cells), Life 1.05 albo 1.06\n"
+    "(.lif), tez spakowany gzip, na odpowiedzi dla gry w zycie, na przyklad:\n"
+    "  gra-w-zycie-wzor copperhead.rle | gra-w-zycie | gra-w-zycie-wolno\n"
+    "PLIK - to standardowe wejscie. Wzor staje na srodku planszy 70 x 20.\n"
+    "\n"
+    "  --at KOLUMNA RZAD  lewy gorny rog wzoru w tej kolumnie (1-70) i rzedzie (1-20)\n"
+    "  --rotate           obrot o cwierc w prawo (mozna kilka razy)\n"
+    "  --flip             odbicie lewo-prawo\n"
+    "  --help             ten opis\n"
+    "  --version          wersja\n";
+
+[[noreturn]] void zle_argumenty(const char* co)
+{
+    (void)std::fprintf(stderr, "gra-w-zycie-wzor: %s (wiecej: gra-w-zycie-wzor --help)\n", co);
+    std::exit(2);
+}
+
+// A whole number from `od` to `do_`, or 0.
+int liczba_z(const char* tekst, int od, int do_)
+{
+    int n = 0;
+    for (const char* c = tekst; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9' || n > do_) {
+            return 0;
+        }
+        n = n * 10 + (*c - '0');
+    }
+    return *tekst != '\0' && n >= od && n <= do_ ? n : 0;
+}
+
+int main(int argc, char** argv)
+{
+    Ustawienia u;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--help") == 0) {
+            (void)std::fputs(UZYCIE, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (std::strcmp(a, "--version") == 0) {
+            (void)std::fputs("gra-w-zycie-wzor " GRA_W_ZYCIE_WERSJA "\n", stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (std::strcmp(a, "--at") == 0) {
+            if (i + 2 >= argc) {
+                zle_argumenty("--at chce kolumny (1-70) i rzedu (1-20)");
+            }
+            u.kolumna = liczba_z(argv[i + 1], 1, KOLUMNY);
+            u.rzad = liczba_z(argv[i + 2], 1, RZEDY);
+            if (u.kolumna == 0 || u.rzad == 0) {
+                zle_argumenty("--at chce kolumny (1-70) i rzedu (1-20)");
+            }
+            u.przy = true;
+            i += 2;
+        } else if (std::strcmp(a, "--rotate") == 0) {
+            u.obroty += 'r';
+        } else if (std::strcmp(a, "--flip") == 0) {
+            u.obroty += 'f';
+        } else if (a[0] == '-' && a[1] != '\0') {
+            zle_argumenty("nieznana opcja");
+        } else if (u.plik != nullptr) {
+            zle_argumenty("podaj jeden plik ze wzorem");
+        } else {
+            u.plik = a;
+        }
+    }
+    if (u.plik == nullptr) {
+        zle_argumenty("podaj plik ze wzorem");
+    }
+    return przerob(u);
+}

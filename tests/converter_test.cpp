@@ -1,0 +1,392 @@
+// gra-w-zycie-wzor, the converter of pattern files into the game's dialogue:
+// the same pattern in every format gives the same dialogue, a pattern that
+// would run otherwise here is refused, it is placed where it is asked to
+// be, and whatever the file holds, it never crashes.
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono;
+using Cells = std::set<std::pair<int, int>>;  // column, row
+
+struct Converted {
+    int status = -1;  // the exit status, or -1 if it did not exit
+    std::string out;
+    std::string errors;
+};
+
+// Runs the converter with `arguments` and `input` on its standard input.
+Converted Convert(const std::vector<std::string>& arguments, const std::string& input = "")
+{
+    Program converter(Output::Pipe, false, Input::Pipe, ConverterCommand(arguments));
+    converter.Exchange(input, true, [](const std::string&) { return false; }, seconds(30));
+    const int status = converter.WaitForExit(seconds(30));
+    Converted c;
+    c.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    c.out = converter.output();
+    c.errors = converter.errors();
+    if (status != -1 && WIFSIGNALED(status)) {
+        c.errors += "killed by " + DescribeStatus(status);
+    }
+    return c;
+}
+
+std::string File(const std::string& name)
+{
+    return PatternFilesFolder() + "/" + name;
+}
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The cells of a dialogue: pairs of column and row on lines of their own,
+// then 0 on its own line. Empty, with `error` set, if it is anything else.
+Cells Dialogue(const std::string& out, std::string& error)
+{
+    Cells cells;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "0") {
+            return cells;
+        }
+        std::istringstream pair(line);
+        int column = 0;
+        int row = 0;
+        std::string rest;
+        if (!(pair >> column >> row) || (pair >> rest) || column < 1 || column > kColumns || row < 1 || row > kRows) {
+            error = "not a pair on the board: \"" + line + "\"";
+            return {};
+        }
+        if (!cells.insert({column, row}).second) {
+            error = "a pair twice: " + line;
+        }
+    }
+    error = "no 0 after the pairs";
+    return {};
+}
+
+// The fixtures' pattern: two cells, two below them one column left, a
+// blank row, and one cell at the bottom right, 5 x 4 in all.
+Cells Proba(int column, int row)
+{
+    const int c = column - 1;
+    const int r = row - 1;
+    return {{c + 2, r + 1}, {c + 3, r + 1}, {c + 1, r + 2}, {c + 2, r + 2}, {c + 5, r + 4}};
+}
+
+const Cells kCentred = Proba(33, 9);  // (70 - 5) / 2 + 1, (20 - 4) / 2 + 1
+
+struct FormatCase {
+    const char* name;
+    const char* file;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+class Formats : public testing::TestWithParam<FormatCase> {};
+
+// Every format, and every way of writing it, gives the same dialogue: the
+// pairs of the pattern, centred, then 0, then words that the game never
+// reads.
+TEST_P(Formats, GiveTheSameDialogue)
+{
+    const Converted c = Convert({File(GetParam().file)});
+    ASSERT_EQ(c.status, 0) << c.errors;
+    EXPECT_EQ(c.errors, "");
+    std::string error;
+    EXPECT_EQ(Dialogue(c.out, error), kCentred) << error << "\n" << c.out;
+    EXPECT_EQ(error, "");
+    EXPECT_NE(c.out.find("0\n\n"), std::string::npos) << "no blank line after the 0:\n" << c.out;
+    EXPECT_NE(c.out.find("5 x 4"), std::string::npos) << "no size in the words after it:\n" << c.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Formats, testing::Values(
+    FormatCase{"Rle", "proba.rle"},
+    FormatCase{"RleCrLfRunsAcrossLinesBlanksAndTabs", "crlf-and-broken-runs.rle"},
+    FormatCase{"RleWithoutItsEndMark", "no-end-mark.rle"},
+    // The cells decide the size, not the header.
+    FormatCase{"RleWhoseHeaderDisagreesWithItsCells", "header-disagrees.rle"},
+    FormatCase{"RleMultistateLettersOnABoundedGrid", "multistate-letters-bounded-grid.rle"},
+    FormatCase{"RleWithTheRuleAs23Slash3", "old-rule-form.rle"},
+    FormatCase{"RleGzipped", "proba.rle.gz"},
+    FormatCase{"PlaintextWithRowsOfDifferentLengthsAndAnEmptyRow", "proba.cells"},
+    FormatCase{"Life106WithNegatives", "proba.lif"},
+    FormatCase{"Life105WithTwoBlocks", "proba-105.lif"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The name, the size and the comments follow the dialogue, as in wzory/.
+TEST(Words, FollowTheDialogue)
+{
+    const Converted c = Convert({File("proba.rle")});
+    ASSERT_EQ(c.status, 0) << c.errors;
+    const std::string words = c.out.substr(c.out.find("0\n\n") + 3);
+    EXPECT_EQ(words.rfind("Proba: 5 x 4", 0), 0u) << words;
+    EXPECT_NE(words.find("Piec komorek i pusty rzad w srodku."), std::string::npos) << words;
+    EXPECT_EQ(Convert({File("proba.rle")}).out, c.out) << "the same file gave another output";
+}
+
+// 4$ is four line ends: three blank rows between the two cells.
+TEST(Tokens, ACountBeforeALineEndIsThatManyLineEnds)
+{
+    const Converted c = Convert({File("four-line-ends.rle")});
+    ASSERT_EQ(c.status, 0) << c.errors;
+    std::string error;
+    EXPECT_EQ(Dialogue(c.out, error), (Cells{{35, 8}, {35, 12}})) << error << c.out;
+}
+
+// Standard input, named -, takes the place of a file.
+TEST(Tokens, ReadsStandardInputAsDash)
+{
+    const Converted c = Convert({"-"}, Contents(File("proba.rle.gz")));
+    ASSERT_EQ(c.status, 0) << c.errors;
+    std::string error;
+    EXPECT_EQ(Dialogue(c.out, error), kCentred) << error;
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string file;  // a fixture's name, or empty for `contents`
+    std::string says;  // part of the line on standard error
+    std::string contents = {};
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class Refusals : public testing::TestWithParam<RefusalCase> {};
+
+// A pattern that would run otherwise here, or could not be shown whole, or
+// cannot be read, is refused: status 1, nothing on standard output, one line
+// on standard error that names the file and says why.
+TEST_P(Refusals, SayWhyInOneLineAndWriteNothing)
+{
+    const RefusalCase& r = GetParam();
+    const TemporaryFile made("refused");
+    std::string path = r.file.empty() ? made.path() : File(r.file);
+    if (r.file.empty()) {
+        std::ofstream(path, std::ios::binary) << r.contents;
+    }
+    const Converted c = Convert({path});
+    EXPECT_EQ(c.status, 1) << c.out << c.errors;
+    EXPECT_EQ(c.out, "");
+    EXPECT_EQ(c.errors.rfind("gra-w-zycie-wzor: " + path + ": ", 0), 0u) << c.errors;
+    EXPECT_EQ(std::count(c.errors.begin(), c.errors.end(), '\n'), 1) << c.errors;
+    EXPECT_NE(c.errors.find(r.says), std::string::npos) << c.errors;
+}
+
+std::string TruncatedGzip()
+{
+    const std::string whole = Contents(File("proba.rle.gz"));
+    return whole.substr(0, whole.size() - 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Refusals, testing::Values(
+    RefusalCase{"AnotherRule", "highlife.rle", "regula B36/S23"},
+    RefusalCase{"ATorus", "torus.rle", "regula B3/S23:T70,20"},
+    RefusalCase{"AMultistateRule", "lifehistory.rle", "regula LifeHistory"},
+    RefusalCase{"ABoundedGridTooSmall", "", "regula B3/S23:P4,4", "x = 5, y = 4, rule = B3/S23:P4,4\nb2o$2o2$4bo!\n"},
+    RefusalCase{"TooBigByItsHeader", "huge-header.rle", "wzor ma 100000000 x 3 komorek, plansza 70 x 20"},
+    RefusalCase{"TooBigByItsCells", "too-wide.rle", "wzor ma 80 x 12 komorek, plansza 70 x 20"},
+    RefusalCase{"TooTallEvenTurned", "", "wzor ma 1 x 71 komorek", "x = 1, y = 71\no70$o!\n"},
+    RefusalCase{"Empty", "empty.rle", "ani jednej zywej"},
+    RefusalCase{"Macrocell", "macrocell.mc", "macrocell"},
+    RefusalCase{"Garbage", "garbage.txt", "nie rozpoznaje formatu"},
+    RefusalCase{"AMalformedLine", "bad-line.lif", "linia 3: "},
+    RefusalCase{"ATruncatedGzip", "", "gzip", TruncatedGzip()},
+    RefusalCase{"AMissingFile", "no-such-file.rle", "nie da sie otworzyc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The escapes in a file's words are not passed on to the terminal that
+// shows the dialogue.
+TEST(Words, CarryNoControlCharacters)
+{
+    const TemporaryFile made("escapes.rle");
+    std::ofstream(made.path(), std::ios::binary) << "#N \x1b]0;title\x07" "Name\n#C \x1b[2J\nx = 1, y = 1\no!\n";
+    const Converted c = Convert({made.path()});
+    ASSERT_EQ(c.status, 0) << c.errors;
+    EXPECT_EQ(c.out.find_first_of("\x1b\x07"), std::string::npos) << c.out;
+}
+
+struct PlaceCase {
+    const char* name;
+    std::vector<std::string> options;
+    Cells cells;  // empty: refused, as it does not fit
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class Placement : public testing::TestWithParam<PlaceCase> {};
+
+// --at puts the box's top left corner at a column and row; --rotate turns it
+// a quarter clockwise, --flip mirrors it left to right; what does not fit is
+// refused, never cut.
+TEST_P(Placement, PutsThePatternWhereItIsAsked)
+{
+    const PlaceCase& p = GetParam();
+    std::vector<std::string> arguments = p.options;
+    arguments.push_back(File("proba.rle"));
+    const Converted c = Convert(arguments);
+    if (p.cells.empty()) {
+        EXPECT_EQ(c.status, 1) << c.out;
+        EXPECT_EQ(c.out, "");
+        EXPECT_NE(c.errors.find("nie miesci"), std::string::npos) << c.errors;
+        return;
+    }
+    ASSERT_EQ(c.status, 0) << c.errors;
+    std::string error;
+    EXPECT_EQ(Dialogue(c.out, error), p.cells) << error << c.out;
+}
+
+// The fixture's pattern turned a quarter clockwise (4 x 5) and mirrored.
+const Cells kTurned = {{34, 9}, {34, 10}, {35, 10}, {35, 11}, {32, 13}};  // from --at 32 9
+const Cells kMirrored = {{32 + 2, 9}, {32 + 3, 9}, {32 + 3, 9 + 1}, {32 + 4, 9 + 1}, {32, 9 + 3}};
+
+INSTANTIATE_TEST_SUITE_P(Options, Placement, testing::Values(
+    PlaceCase{"Centred", {}, kCentred},
+    PlaceCase{"TopLeft", {"--at", "1", "1"}, Proba(1, 1)},
+    PlaceCase{"TopRight", {"--at", "66", "1"}, Proba(66, 1)},
+    PlaceCase{"BottomLeft", {"--at", "1", "17"}, Proba(1, 17)},
+    PlaceCase{"BottomRight", {"--at", "66", "17"}, Proba(66, 17)},
+    PlaceCase{"PastTheRight", {"--at", "67", "1"}, {}},
+    PlaceCase{"PastTheBottom", {"--at", "1", "18"}, {}},
+    PlaceCase{"PastTheBottomRight", {"--at", "67", "18"}, {}},
+    PlaceCase{"PastTheRightAtTheBottom", {"--at", "67", "17"}, {}},
+    PlaceCase{"Turned", {"--rotate", "--at", "32", "9"}, kTurned},
+    PlaceCase{"TurnedFourTimes", {"--rotate", "--rotate", "--rotate", "--rotate"}, kCentred},
+    PlaceCase{"Mirrored", {"--flip", "--at", "32", "9"}, kMirrored}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A pattern of 21 x 20 fits only turned a quarter.
+TEST(Placement, ATallPatternFitsTurned)
+{
+    const TemporaryFile made("tall.rle");
+    std::ofstream(made.path()) << "x = 20, y = 21\no19$19bo$o!\n";
+    EXPECT_EQ(Convert({made.path()}).status, 1);
+    const Converted c = Convert({"--rotate", made.path()});
+    ASSERT_EQ(c.status, 0) << c.errors;
+    std::string error;
+    EXPECT_EQ(Dialogue(c.out, error), (Cells{{25, 1}, {45, 1}, {26, 20}})) << error << c.out;
+}
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class WrongArguments : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(WrongArguments, AreToldWithStatus2)
+{
+    const Converted c = Convert(GetParam().arguments);
+    EXPECT_EQ(c.status, 2) << c.out << c.errors;
+    EXPECT_EQ(c.out, "");
+    EXPECT_EQ(c.errors.rfind("gra-w-zycie-wzor: ", 0), 0u) << c.errors;
+    EXPECT_EQ(std::count(c.errors.begin(), c.errors.end(), '\n'), 1) << c.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, WrongArguments, testing::Values(
+    ArgumentCase{"NoFile", {}},
+    ArgumentCase{"TwoFiles", {File("proba.rle"), File("proba.lif")}},
+    ArgumentCase{"UnknownOption", {"--size", File("proba.rle")}},
+    ArgumentCase{"AtColumnZero", {"--at", "0", "5", File("proba.rle")}},
+    ArgumentCase{"AtColumn71", {"--at", "71", "5", File("proba.rle")}},
+    ArgumentCase{"AtRow21", {"--at", "5", "21", File("proba.rle")}},
+    ArgumentCase{"AtAWord", {"--at", "x", "5", File("proba.rle")}},
+    ArgumentCase{"AtOneNumber", {File("proba.rle"), "--at", "5"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Arguments, HelpAndVersion)
+{
+    const Converted help = Convert({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Uzycie: gra-w-zycie-wzor", 0), 0u) << help.out;
+    const Converted version = Convert({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("gra-w-zycie-wzor ", 0), 0u) << version.out;
+    // The pacer has them too.
+    Program pacer(Output::Pipe, false, Input::Pipe, PacerCommand({"--help"}));
+    ASSERT_TRUE(pacer.Exchange("", true, [](const std::string& out) { return out.find("q ") != std::string::npos; },
+                               seconds(30)))
+        << pacer.output();
+    EXPECT_EQ(pacer.output().rfind("Uzycie: ", 0), 0u) << pacer.output();
+}
+
+// The game, given the converter's dialogue, shows the pattern and then the
+// generations that the rule makes of it.
+TEST(ThroughTheGame, APatternPlaysByTheRule)
+{
+    const TemporaryFile made("glider.rle");
+    std::ofstream(made.path()) << "#N Glider\nx = 3, y = 3, rule = B3/S23\nbob$2bo$3o!\n";
+    const Converted c = Convert({"--at", "60", "12", made.path()});
+    ASSERT_EQ(c.status, 0) << c.errors;
+    const Session run = Play(c.out, 40);
+    ASSERT_TRUE(run.ok()) << run.error;
+    Board expected = Board::With({{61, 12}, {62, 13}, {60, 14}, {61, 14}, {62, 14}});
+    for (std::size_t i = 0; i < run.generations.size(); ++i) {
+        ASSERT_EQ(run.generations[i], expected) << "generation " << i;
+        expected = Step(expected);
+    }
+}
+
+// Random bytes, every fixture cut at every length and with single bytes
+// changed: a refusal or a dialogue, never a crash, a hang, or a sanitizer's
+// report; standard error one line at most.
+TEST(HostileFiles, GiveARefusalOrADialogueAndNeverACrash)
+{
+    std::vector<std::string> inputs;
+    std::mt19937 random(2026);
+    for (int i = 0; i < 20; ++i) {
+        std::string bytes(static_cast<std::size_t>(random() % 400), '\0');
+        for (char& byte : bytes) {
+            byte = static_cast<char>(random());
+        }
+        inputs.push_back(bytes);
+    }
+    for (const char* name : {"proba.rle", "crlf-and-broken-runs.rle", "proba.cells", "proba.lif", "proba-105.lif",
+                             "proba.rle.gz", "macrocell.mc", "huge-header.rle"}) {
+        const std::string whole = Contents(File(name));
+        for (std::size_t cut = 0; cut < whole.size(); cut += 1 + whole.size() / 12) {
+            inputs.push_back(whole.substr(0, cut));
+        }
+        for (int i = 0; i < 4; ++i) {
+            std::string changed = whole;
+            changed[random() % changed.size()] = static_cast<char>(random());
+            inputs.push_back(changed);
+        }
+    }
+    // Long lines and a run count far past the board.
+    inputs.push_back("x = 3, y = 3\n" + std::string(1 << 20, 'b') + "o!\n");
+    inputs.push_back("x = 3, y = 3\n99999999999999999999o!\n");
+    inputs.push_back("#Life 1.06\n99999999999999999999 0\n");
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const Converted c = Convert({"-"}, inputs[i]);
+        ASSERT_TRUE(c.status == 0 || c.status == 1) << "input " << i << ": " << c.errors;
+        EXPECT_LE(std::count(c.errors.begin(), c.errors.end(), '\n'), 1) << "input " << i << ": " << c.errors;
+        if (c.status == 0) {
+            std::string error;
+            EXPECT_FALSE(Dialogue(c.out, error).empty()) << "input " << i << ": " << error;
+        } else {
+            EXPECT_EQ(c.out, "") << "input " << i;
+        }
+    }
+}
+
+}  // namespace
