@@ -334,18 +334,19 @@ void wyczysc_wszystko()
 //
 // On x86-64 the vectors are 16 cells in an SSE2 register, which every such
 // processor has, or 32 in an AVX2 one where the processor has those, as it
-// is asked once, at the first generation. Elsewhere they are 8 cells in a
-// plain 64-bit word.
+// is asked once, at the first generation. On arm64 they are 16 cells in a
+// NEON register, which every such processor has. Elsewhere they are 8 cells
+// in a plain 64-bit word.
 
 // A live cell lives on with two or three neighbours, and a dead one is born
 // with three: that is, exactly where the count of neighbours with the cell's
 // own 0 or 1 or-ed into its lowest bit is 3. `zywe` gives a 1 there and a 0
 // elsewhere; `cyfry` gives the cells' digits.
 
-#if defined(__GNUC__) && defined(__SSE2__)
+#if defined(__GNUC__) && (defined(__SSE2__) || defined(__ARM_NEON))
 
 // Vectors of 16 and 32 bytes, which the compiler keeps in SSE2 and AVX2
-// registers and adds byte by byte.
+// registers, or NEON ones, and adds byte by byte.
 typedef unsigned char Bajty16 __attribute__((vector_size(16)));
 typedef unsigned char Bajty32 __attribute__((vector_size(32)));
 
@@ -511,6 +512,8 @@ __attribute__((target("avx2"), flatten)) void pasy_avx2(const bool* zrodlo, bool
     } else {
         pasy<Bajty16, Bajty16>(zrodlo, cel, ekran);
     }
+#elif defined(__GNUC__) && defined(__ARM_NEON)
+    pasy<Bajty16, Bajty16>(zrodlo, cel, ekran);
 #else
     pasy<Bajty8, Bajty8>(zrodlo, cel, ekran);
 #endif

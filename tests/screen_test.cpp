@@ -35,6 +35,7 @@ struct ScreenCase {
     std::string during = {};        // keys typed while the game runs, the last one kLastKey
     int columns = OnTerminal::kColumns;  // the size of the terminal
     int rows = OnTerminal::kRows;
+    bool tells_no_size = false;  // the terminal says it is 0 x 0, as some consoles do
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
@@ -72,13 +73,22 @@ enum class Keys { None, Typing, Echoed, Redrawing };
 TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
 {
     const ScreenCase& c = GetParam();
-    if (WindowsBuild() && (c.rows < OnTerminal::kRows || c.columns < kColumns)) {
+    if (WindowsBuild() && (c.rows < OnTerminal::kRows || c.columns < kColumns || c.tells_no_size)) {
         // A Windows console draws on screen buffers of the console's own
         // size, wrapping what is wider; Wine's console makes them the size
         // of the terminal.
         GTEST_SKIP() << "a Windows console's buffers, not the game, fit the board to a small window";
     }
     Emulator screen(c.columns, c.rows);
+    // The part of a board that the window shows.
+    const auto part = [&c](const Board& board) {
+        Board seen;
+        const auto columns = static_cast<std::size_t>(std::min(c.columns, kColumns));
+        for (int row = 0; row < std::min(c.rows, kRows); ++row) {
+            seen.lines[row].replace(0, columns, board.lines[row], 0, columns);
+        }
+        return seen;
+    };
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + seconds(60);
 
@@ -89,7 +99,7 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
     std::optional<OnTerminal> started;
     for (int attempt = 1; !screen.Contains("ktora chcesz \"ozywic\":");) {
         if (!started) {
-            started.emplace(c.input, ProgramCommand(), c.columns, c.rows);
+            started.emplace(c.input, ProgramCommand(), c.tells_no_size ? 0 : c.columns, c.tells_no_size ? 0 : c.rows);
             ASSERT_TRUE(started->started());
         }
         const std::string bytes = started->Read(deadline);
@@ -195,12 +205,21 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
                                                   << screen.text();
                 next.reset();
                 if (!c.random) {
-                    ASSERT_TRUE(screen.board() == c.start || screen.board() == Step(c.start)) << screen.text();
+                    const bool first = screen.board() == part(c.start);
+                    ASSERT_TRUE(first || screen.board() == part(Step(c.start))) << screen.text();
+                    next = first ? c.start : Step(c.start);
                 }
             } else if (!settled) {
                 continue;
             }
             const Board shown = screen.board();
+            if (synchronized) {
+                // Keys typed are echoed where the cursor waits: below the
+                // board, or at the top left where there is no line below it,
+                // so that no echo lands inside a row or scrolls the screen.
+                ASSERT_EQ(screen.cursor_row(), c.rows > kRows ? kRows : 0) << "update " << updates;
+                ASSERT_EQ(screen.cursor_column(), 0) << "update " << updates;
+            }
             if (WindowsBuild()) {
                 // A blinker has two phases; which of them is drawn depends
                 // on how many generations the console left out.
@@ -210,9 +229,11 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
                 }
             } else {
                 if (next) {
-                    ASSERT_EQ(shown, *next) << "update " << updates << " shows another board";
+                    ASSERT_EQ(shown, part(*next)) << "update " << updates << " shows another board";
                 }
-                next = Step(shown);
+                // A random board is known from what is shown, which is all of
+                // it in the windows it is tried in.
+                next = c.random ? Step(shown) : Step(*next);
             }
             last = shown;
             if (++updates >= wanted && typed == c.during.size()) {
@@ -226,6 +247,10 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
 const Board kBlinker = Board::With({{34, 10}, {35, 10}, {36, 10}});
 // One that a window of a few lines shows whole.
 const Board kHighBlinker = Board::With({{34, 2}, {35, 2}, {36, 2}});
+// Blinkers on row 15, the last line of a small window, and below it, so that
+// rows drawn past the window's foot show.
+const Board kLowBlinkers = Board::With({{10, 15}, {11, 15}, {12, 15}, {40, 18}, {40, 19}, {40, 20}, {50, 20},
+                                        {51, 20}, {52, 20}});
 
 INSTANTIATE_TEST_SUITE_P(Games, EveryByte, testing::Values(
     // A terminal's Enter key sends a carriage return.
@@ -251,7 +276,13 @@ INSTANTIATE_TEST_SUITE_P(Games, EveryByte, testing::Values(
                std::string("koniec\r\x1b") + kLastKey, kColumns, kRows},
     ScreenCase{"SmallWindow", "34 2 35 2 36 2 0\r", kHighBlinker, false, Input::Terminal, "", 60, 15},
     ScreenCase{"KeysPressedInASplitPane", "34 2 35 2 36 2 0\r", kHighBlinker, false, Input::Terminal,
-               std::string("q\rstop\r\r\x1b") + kLastKey, 80, 11}),
+               std::string("q\rstop\r\r\x1b") + kLastKey, 80, 11},
+    // gra-w-zycie < pattern in a small window: the window's size is that of
+    // standard output, whatever standard input is.
+    ScreenCase{"SmallWindowAnswersFromAPipe", Pairs(kLowBlinkers) + "0\n", kLowBlinkers, false, Input::Pipe, "",
+               60, 15},
+    ScreenCase{"TerminalThatTellsNoSize", "34 10 35 10 36 10 0\r", kBlinker, false, Input::Terminal, "",
+               OnTerminal::kColumns, OnTerminal::kRows, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file here as a Windows program under Wine names it.
