@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -212,6 +213,66 @@ TEST(Paced, KeepsThePaceAfterAStall)
     ASSERT_TRUE(pacer.Exchange("", false, shown(1 + kBoards), seconds(30)));
     const duration<double> taken = steady_clock::now() - after;
     EXPECT_GE(taken.count(), (kBoards - 1 - 0.5) / kRate) << "a burst after the stall";
+}
+
+// Streams no game writes: random bytes with NULs and escapes, boards with
+// either line end, clears whole and cut, lines of a megabyte. They pass on
+// byte for byte, and the pacer ends well at their end.
+TEST(HostileStreams, PassOnUnchanged)
+{
+    std::mt19937 random(23);
+    const std::string pieces[] = {kClear, kClear.substr(0, 4), kClear.substr(3), "\x1b[?2026h", std::string(1, '\0'),
+                                  "\r\n", std::string(70, '1') + "\n"};
+    for (int seed = 0; seed < 12; ++seed) {
+        SCOPED_TRACE("stream " + std::to_string(seed));
+        std::string stream = seed % 3 == 0 ? kDialogue : "";
+        for (int i = 0; i < 60; ++i) {
+            switch (random() % 4) {
+            case 0:
+                stream += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+                break;
+            case 1: {
+                Board board = Board::With({{static_cast<int>(random() % 70) + 1, static_cast<int>(random() % 20) + 1}});
+                const std::string eol = random() % 2 == 0 ? "\n" : "\r\n";
+                for (const auto& line : board.lines) {
+                    stream += line + eol;
+                }
+                break;
+            }
+            default:
+                for (std::size_t n = random() % 300; n > 0; --n) {
+                    stream += static_cast<char>(random());
+                }
+            }
+        }
+        if (seed == 5) {
+            stream += std::string(1 << 20, '0') + kClear + std::string(1 << 20, 'x');
+        }
+        Program pacer(Output::Pipe, false, Input::Pipe, PacerCommand({"1000"}));
+        pacer.Exchange(stream, true, [](const std::string&) { return false; }, seconds(60));
+        const int status = pacer.WaitForExit(seconds(30));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+        EXPECT_EQ(pacer.raw_output() == stream, true) << "the bytes out differ from the bytes in";
+        EXPECT_EQ(pacer.errors(), "");
+    }
+}
+
+// A clear cut anywhere between two writes is held back until it is whole,
+// and the bytes go on unchanged.
+TEST(HostileStreams, ClearsSplitAtEveryByte)
+{
+    const std::string stream = GameStream(3);
+    const std::size_t second = stream.find(kClear, kDialogue.size() + 1);
+    for (std::size_t k = 0; k <= kClear.size(); ++k) {
+        SCOPED_TRACE("cut " + std::to_string(k) + " bytes into the clear");
+        Program pacer(Output::Pipe, false, Input::Pipe, PacerCommand({"1000"}));
+        ASSERT_TRUE(pacer.Type(stream.substr(0, second + k), seconds(30)));
+        std::this_thread::sleep_for(milliseconds(30));
+        pacer.Exchange(stream.substr(second + k), true, [](const std::string&) { return false; }, seconds(30));
+        const int status = pacer.WaitForExit(seconds(30));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+        EXPECT_EQ(pacer.raw_output(), stream);
+    }
 }
 
 }  // namespace
