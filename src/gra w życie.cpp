@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <iostream>
 
 #ifdef _WIN32
@@ -472,19 +473,22 @@ void pas(const bool* zrodlo, bool* cel, char* ekran)
     }
 }
 
-// The whole board from column x + 1 on: strips of W as far as they fit, to
-// column 64, and the last six columns with one of V, which may be narrower.
-// Each strip is built for its own columns, so the masks of the inner ones,
-// all ones, cost nothing.
-template <class W, class V, int x = 0>
+// The whole board: strips of W as far as they fit, to column 64, and the
+// last six columns with one of V, which may be narrower. Each strip is
+// built for its own columns, so the masks of the inner ones, all ones, cost
+// nothing. The strips are listed, not reached by a template calling itself:
+// the compiler makes the same of both, and the checkers read a list at once.
+template <class W, class V, int... k>
+void pasy(const bool* zrodlo, bool* cel, char* ekran, std::integer_sequence<int, k...> /*strips*/)
+{
+    (pas<W, k * int{sizeof(W)}>(zrodlo, cel, ekran), ...);
+    pas<V, KOLUMNY - int{sizeof(V)}>(zrodlo, cel, ekran);
+}
+
+template <class W, class V>
 void pasy(const bool* zrodlo, bool* cel, char* ekran)
 {
-    if constexpr (x + int{sizeof(W)} <= KOLUMNY) {
-        pas<W, x>(zrodlo, cel, ekran);
-        pasy<W, V, x + int{sizeof(W)}>(zrodlo, cel, ekran);
-    } else {
-        pas<V, KOLUMNY - int{sizeof(V)}>(zrodlo, cel, ekran);
-    }
+    pasy<W, V>(zrodlo, cel, ekran, std::make_integer_sequence<int, KOLUMNY / int{sizeof(W)}>{});
 }
 
 #if defined(__GNUC__) && defined(__SSE2__)
