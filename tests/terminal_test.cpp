@@ -537,7 +537,10 @@ TEST_P(ViewerInAShell, LeavesTheTerminalAsItFoundIt)
     ASSERT_TRUE(Eventually([&] {
         const std::vector<std::string> screen = terminal.Lines();
         const std::size_t prompt = c.way == Leave::CtrlC ? kRows + 2 : kRows + 1;
-        return screen.size() > prompt && screen[prompt].rfind("$", 0) == 0 && Blank({screen.begin() + kRows + 1, screen.begin() + static_cast<long>(prompt)}, 0);
+        if (screen.size() <= prompt || screen[prompt].empty() || screen[prompt][0] != '$') {
+            return false;
+        }
+        return Blank({screen.begin() + kRows + 1, screen.begin() + static_cast<long>(prompt)}, 0);
     })) << Show(terminal.Lines());
     std::vector<std::string> screen = terminal.Lines();
     screen.resize(kRows + 1);
