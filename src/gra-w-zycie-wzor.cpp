@@ -193,8 +193,9 @@ bool to_zycie(const std::string& regula, const Wzor& w);
 
 // === RLE ====================================================================
 //
-// Comment lines that begin with #, then the header `x = W, y = H, rule = R`
-// (the rule may be left out), then runs: a count of one or more digits
+// Comment lines that begin with # (#r gives the rule, as XLife writes it),
+// then the header `x = W, y = H, rule = R` (the rule may be left out), then
+// runs: a count of one or more digits
 // (1 if none), and b or . for dead cells, o or A for live ones, $ for the
 // end of a line (so 4$ leaves three blank lines), ! for the end of the
 // pattern. Blanks, tabs and line ends may stand anywhere between them.
@@ -274,6 +275,10 @@ bool rle_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
             if (!zaczyna(linia, "#CXRLE")) {
                 w.komentarze.push_back(bez_sterujacych(linia.substr(2)));
             }
+        } else if (zaczyna(linia, "#r")) {
+            // XLife's way to give the rule, as S/B.
+            w.regula_podana = true;
+            w.regula = bez_sterujacych(linia.substr(2));
         }
     }
     std::int64_t naglowek_x = -1;
@@ -288,8 +293,10 @@ bool rle_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
             }
             naglowek_x = naglowek.prawo;
             naglowek_y = naglowek.dol;
-            w.regula_podana = naglowek.regula_podana;
-            w.regula = naglowek.regula;
+            if (naglowek.regula_podana) {
+                w.regula_podana = true;
+                w.regula = naglowek.regula;
+            }
             ++n;
         }
     }

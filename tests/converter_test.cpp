@@ -200,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Refusals, testing::Values(
     RefusalCase{"AnotherRule", "highlife.rle", "regula B36/S23"},
     RefusalCase{"ATorus", "torus.rle", "regula B3/S23:T70,20"},
     RefusalCase{"AMultistateRule", "lifehistory.rle", "regula LifeHistory"},
+    RefusalCase{"AnotherRuleAsXLifeGivesIt", "", "regula 23/36", "#r 23/36\nx = 5, y = 4\nb2o$2o2$4bo!\n"},
     RefusalCase{"ABoundedGridTooSmall", "", "regula B3/S23:P4,4", "x = 5, y = 4, rule = B3/S23:P4,4\nb2o$2o2$4bo!\n"},
     RefusalCase{"TooBigByItsHeader", "huge-header.rle", "wzor ma 100000000 x 3 komorek, plansza 70 x 20"},
     RefusalCase{"TooBigByItsCells", "too-wide.rle", "wzor ma 80 x 12 komorek, plansza 70 x 20"},
