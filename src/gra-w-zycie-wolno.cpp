@@ -281,7 +281,9 @@ void oddaj_terminal()
         return;
     }
     wziety = 0;
-    (void)tcsetattr(terminal, TCSADRAIN, &tryb_terminala);
+    // At once: waiting for the output to drain would hang here behind a
+    // terminal stopped with Ctrl-S.
+    (void)tcsetattr(terminal, TCSANOW, &tryb_terminala);
     if (dlugosc_na_wyjscie > 0) {
         (void)!write(STDOUT_FILENO, na_wyjscie, static_cast<std::size_t>(dlugosc_na_wyjscie));
     }
@@ -294,7 +296,7 @@ void wlacz_klawisze()
     tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     tryb.c_cc[VMIN] = 1;
     tryb.c_cc[VTIME] = 0;
-    if (tcsetattr(terminal, TCSADRAIN, &tryb) == 0) {
+    if (tcsetattr(terminal, TCSANOW, &tryb) == 0) {
         wziety = 1;
     }
 }
@@ -612,7 +614,7 @@ void narysuj_jeszcze_raz()
 // start of `bufor`.
 void pokaz(std::size_t dlugosc, bool /*pierwsza*/)
 {
-    const bool jest_plansza = rozpoznaj(bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC);
+    const bool jest_plansza = dlugosc > DLUGOSC_CZYSC && rozpoznaj(bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC);
     if (jest_plansza) {
         ++pokolenie;
     }
@@ -726,7 +728,7 @@ void pokaz(std::size_t dlugosc, bool pierwsza)
     if (dlugosc == DLUGOSC_CZYSC) {
         return;
     }
-    if (rozpoznaj(bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC)) {
+    if (dlugosc > DLUGOSC_CZYSC && rozpoznaj(bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC)) {
         ++pokolenie;
         narysuj(pierwsza);
         return;
