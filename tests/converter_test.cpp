@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -347,36 +348,46 @@ TEST(ThroughTheGame, APatternPlaysByTheRule)
     }
 }
 
-// Random bytes, every fixture cut at every length and with single bytes
-// changed: a refusal or a dialogue, never a crash, a hang, or a sanitizer's
-// report; standard error one line at most.
-TEST(HostileFiles, GiveARefusalOrADialogueAndNeverACrash)
+// Inputs that no pattern file is: a fixture cut at a dozen lengths and with
+// single bytes changed, random bytes, long lines and huge counts.
+std::vector<std::string> Hostile(const std::string& name)
 {
-    std::vector<std::string> inputs;
     std::mt19937 random(2026);
-    for (int i = 0; i < 20; ++i) {
-        std::string bytes(static_cast<std::size_t>(random() % 400), '\0');
-        for (char& byte : bytes) {
-            byte = static_cast<char>(random());
+    std::vector<std::string> inputs;
+    if (name == "RandomBytes") {
+        for (int i = 0; i < 20; ++i) {
+            std::string bytes(static_cast<std::size_t>(random() % 400), '\0');
+            for (char& byte : bytes) {
+                byte = static_cast<char>(random());
+            }
+            inputs.push_back(bytes);
         }
-        inputs.push_back(bytes);
+        return inputs;
     }
-    for (const char* name : {"proba.rle", "crlf-and-broken-runs.rle", "proba.cells", "proba.lif", "proba-105.lif",
-                             "proba.rle.gz", "macrocell.mc", "huge-header.rle"}) {
-        const std::string whole = Contents(File(name));
-        for (std::size_t cut = 0; cut < whole.size(); cut += 1 + whole.size() / 12) {
-            inputs.push_back(whole.substr(0, cut));
-        }
-        for (int i = 0; i < 4; ++i) {
-            std::string changed = whole;
-            changed[random() % changed.size()] = static_cast<char>(random());
-            inputs.push_back(changed);
-        }
+    if (name == "LongLinesAndHugeCounts") {
+        return {"x = 3, y = 3\n" + std::string(1 << 20, 'b') + "o!\n", "x = 3, y = 3\n99999999999999999999o!\n",
+                "#Life 1.06\n99999999999999999999 0\n", "x = 3, y = 3\n1000000000000o!\n",
+                "#Life 1.06\n-1099511627775 0\n1099511627775 0\n"};
     }
-    // Long lines and a run count far past the board.
-    inputs.push_back("x = 3, y = 3\n" + std::string(1 << 20, 'b') + "o!\n");
-    inputs.push_back("x = 3, y = 3\n99999999999999999999o!\n");
-    inputs.push_back("#Life 1.06\n99999999999999999999 0\n");
+    const std::string whole = Contents(File(name));
+    for (std::size_t cut = 0; cut < whole.size(); cut += 1 + whole.size() / 12) {
+        inputs.push_back(whole.substr(0, cut));
+    }
+    for (int i = 0; i < 4; ++i) {
+        std::string changed = whole;
+        changed[random() % changed.size()] = static_cast<char>(random());
+        inputs.push_back(changed);
+    }
+    return inputs;
+}
+
+class HostileFiles : public testing::TestWithParam<const char*> {};
+
+// A refusal or a dialogue, never a crash, a hang, or a sanitizer's report;
+// standard error one line at most.
+TEST_P(HostileFiles, GiveARefusalOrADialogueAndNeverACrash)
+{
+    const std::vector<std::string> inputs = Hostile(GetParam());
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Converted c = Convert({"-"}, inputs[i]);
         ASSERT_TRUE(c.status == 0 || c.status == 1) << "input " << i << ": " << c.errors;
@@ -389,5 +400,16 @@ TEST(HostileFiles, GiveARefusalOrADialogueAndNeverACrash)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, HostileFiles, testing::Values(
+    "RandomBytes", "LongLinesAndHugeCounts", "proba.rle", "crlf-and-broken-runs.rle", "proba.cells", "proba.lif",
+    "proba-105.lif", "proba.rle.gz", "macrocell.mc", "huge-header.rle"),
+    [](const auto& info) {
+        std::string name = info.param;
+        for (char& c : name) {
+            c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+        }
+        return name;
+    });
 
 }  // namespace
