@@ -316,6 +316,42 @@ TEST(ViewerKeys, PaceStaysWithinItsBounds)
     EXPECT_NE(game.terminal().WaitForExit(seconds(10)), -1);
 }
 
+// While the dialogue passes, the terminal is left as it is; what is typed
+// before the boards begin, a q among it, is thrown away, not taken for keys.
+TEST(ViewerKeys, TypedAheadAreNotKeys)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    OnTerminal pacer(Input::Pipe, PacerCommand({"50"}));
+    ASSERT_TRUE(pacer.started());
+    Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+    const auto deadline = steady_clock::now() + seconds(30);
+    const auto read_until = [&](const auto& done) {
+        while (!done()) {
+            const std::string bytes = pacer.Read(deadline);
+            if (bytes.empty()) {
+                return false;
+            }
+            screen.Feed(bytes);
+        }
+        return true;
+    };
+    const std::string stream = Stream(RandomBoards(3));
+    const std::size_t clear = stream.find(kClear);
+    pacer.Type(stream.substr(0, clear));
+    ASSERT_TRUE(read_until([&] { return screen.Contains("ktora chcesz"); })) << screen.text();
+    EXPECT_TRUE(pacer.Cooked()) << "line mode off during the dialogue";
+    pacer.TypeAtTerminal("q n");
+    std::this_thread::sleep_for(milliseconds(100));
+    pacer.Type(stream.substr(clear));
+    ASSERT_TRUE(read_until([&] { return screen.line(kRows).rfind("pokolenie 2 ", 0) == 0; })) << screen.text();
+    EXPECT_EQ(pacer.WaitForExit(milliseconds(300)), -1) << "a key typed before the boards ended it";
+    EXPECT_EQ(screen.line(kRows).find("pauza  spacja: dalej"), std::string::npos) << "space typed ahead paused it";
+    pacer.TypeAtTerminal("q");
+    EXPECT_NE(pacer.WaitForExit(seconds(10)), -1);
+}
+
 // The ways a viewer ends or stops, and the status it ends with.
 enum class Way { Q, EndOfInput, CtrlC, Terminate, HangUp };
 
