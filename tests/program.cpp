@@ -223,22 +223,30 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& wrapper)
     return words;
 }
 
-std::vector<std::string> PacerCommand(const std::vector<std::string>& arguments)
+namespace {
+
+// A program built beside the game, run as the game is: the built one, or
+// the one that the environment variable `variable` names.
+std::vector<std::string> CompanionCommand(const char* variable, const char* built,
+                                          const std::vector<std::string>& arguments)
 {
     std::vector<std::string> words = ProgramCommand();
-    const char* path = std::getenv("GRA_W_ZYCIE_WOLNO");
-    words.back() = path != nullptr ? path : GRA_W_ZYCIE_WOLNO_PATH;
+    const char* path = std::getenv(variable);
+    words.back() = path != nullptr ? path : built;
     words.insert(words.end(), arguments.begin(), arguments.end());
     return words;
 }
 
+}  // namespace
+
+std::vector<std::string> PacerCommand(const std::vector<std::string>& arguments)
+{
+    return CompanionCommand("GRA_W_ZYCIE_WOLNO", GRA_W_ZYCIE_WOLNO_PATH, arguments);
+}
+
 std::vector<std::string> ConverterCommand(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words = ProgramCommand();
-    const char* path = std::getenv("GRA_W_ZYCIE_WZOR");
-    words.back() = path != nullptr ? path : GRA_W_ZYCIE_WZOR_PATH;
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return words;
+    return CompanionCommand("GRA_W_ZYCIE_WZOR", GRA_W_ZYCIE_WZOR_PATH, arguments);
 }
 
 std::string PatternFilesFolder()

@@ -79,6 +79,21 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// Feeds what the program writes to `screen` until `done()` holds for it;
+// false if the deadline passes or the terminal closes first.
+template <typename Done>
+bool ReadUntil(const OnTerminal& terminal, Emulator& screen, const Done& done, steady_clock::time_point deadline)
+{
+    while (!done()) {
+        const std::string bytes = terminal.Read(deadline);
+        if (bytes.empty()) {
+            return false;
+        }
+        screen.Feed(bytes);
+    }
+    return true;
+}
+
 const std::string kBeginUpdate = "\x1b[?2026h";
 const std::string kEndUpdate = "\x1b[?2026l";
 
@@ -194,15 +209,7 @@ public:
     template <typename Done>
     bool Until(const Done& done, milliseconds timeout = seconds(30))
     {
-        const auto deadline = steady_clock::now() + timeout;
-        while (!done()) {
-            const std::string bytes = terminal_.Read(deadline);
-            if (bytes.empty()) {
-                return false;
-            }
-            screen_.Feed(bytes);
-        }
-        return true;
+        return ReadUntil(terminal_, screen_, done, steady_clock::now() + timeout);
     }
     // Reads on for `time`, whatever comes.
     void For(milliseconds time)
@@ -327,16 +334,7 @@ TEST(ViewerKeys, TypedAheadAreNotKeys)
     ASSERT_TRUE(pacer.started());
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
     const auto deadline = steady_clock::now() + seconds(30);
-    const auto read_until = [&](const auto& done) {
-        while (!done()) {
-            const std::string bytes = pacer.Read(deadline);
-            if (bytes.empty()) {
-                return false;
-            }
-            screen.Feed(bytes);
-        }
-        return true;
-    };
+    const auto read_until = [&](const auto& done) { return ReadUntil(pacer, screen, done, deadline); };
     const std::string stream = Stream(RandomBoards(3));
     const std::size_t clear = stream.find(kClear);
     pacer.Type(stream.substr(0, clear));
@@ -382,16 +380,7 @@ TEST_P(ViewerWayOut, GivesTheTerminalBack)
     const std::vector<Board> boards = RandomBoards(3);
     pacer.Type(Stream(boards));
     const auto deadline = steady_clock::now() + seconds(30);
-    const auto read_until = [&](const auto& done) {
-        while (!done()) {
-            const std::string bytes = pacer.Read(deadline);
-            if (bytes.empty()) {
-                return false;
-            }
-            screen.Feed(bytes);
-        }
-        return true;
-    };
+    const auto read_until = [&](const auto& done) { return ReadUntil(pacer, screen, done, deadline); };
     const std::string last = StatusLine(2, boards[2].population(), "20/s", OnTerminal::kColumns);
     ASSERT_TRUE(read_until([&] { return screen.line(kRows) == last; })) << screen.text();
     EXPECT_FALSE(pacer.Cooked());
