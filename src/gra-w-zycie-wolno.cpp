@@ -19,6 +19,10 @@
 //   n      one generation on      -  half as fast (at least 0.1/s)
 //   q      end
 //
+// Started by gra-w-zycie-graj, with --edycja FILE, e also ends it, once
+// the board shown is in FILE as the game's dialogue, with status 3; the
+// player then changes it in the editor and starts again.
+//
 // For the keys it turns off the terminal's line mode and echo while the
 // boards are shown, and puts them back on every way out; see "The keys".
 // While it waits it reads nothing, so the game waits on the full pipe, and
@@ -387,6 +391,9 @@ constexpr char RESZTA_EKRANU[] = "\x1b[J";
 bool klawisze = false;  // keys are read, and the status line shown
 bool pauza = false;
 double na_sekunde = 10;
+// Where e hands the board shown back, as a dialogue, for the editor: given
+// by gra-w-zycie-graj, which runs this one. Without it, e is no key.
+const char* do_edycji = nullptr;
 
 // The status line: the generation, the live cells, the pace and the keys.
 // The words "pokolenie N" and the pace as "N/s" stand as they are, for a
@@ -395,8 +402,9 @@ int status(char* dokad, std::size_t miejsce)
 {
     char tempo_tekst[32];
     (void)std::snprintf(tempo_tekst, sizeof tempo_tekst, "%.4g/s", na_sekunde);
-    return std::snprintf(dokad, miejsce, "pokolenie %lld  zywe %d  %s  spacja: %s  n: krok  +/-: tempo  q: koniec",
-                         pokolenie, zywe, pauza ? "pauza" : tempo_tekst, pauza ? "dalej" : "pauza");
+    return std::snprintf(dokad, miejsce, "pokolenie %lld  zywe %d  %s  spacja: %s  n: krok  +/-: tempo  %sq: koniec",
+                         pokolenie, zywe, pauza ? "pauza" : tempo_tekst, pauza ? "dalej" : "pauza",
+                         do_edycji != nullptr ? "e: edycja  " : "");
 }
 
 template <std::size_t N>
@@ -770,10 +778,36 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
 
 #endif
 
+// === Handing the board back ==================================================
+
+// The status with which the viewer ends on e, once the board shown is in
+// the file `do_edycji`.
+constexpr int EDYCJA = 3;
+
+// Writes the board shown to `do_edycji` as the game's dialogue: one
+// "column row" a line, then 0. Returns whether all of it was written.
+bool oddaj_plansze()
+{
+    std::FILE* plik = std::fopen(do_edycji, "wb");
+    if (plik == nullptr) {
+        return false;
+    }
+    bool dobrze = true;
+    for (int y = 0; y < RZEDY; ++y) {
+        for (int x = 0; x < KOLUMNY; ++x) {
+            if (plansza[y][x] == '1') {
+                dobrze = dobrze && std::fprintf(plik, "%d %d\n", x + 1, y + 1) > 0;
+            }
+        }
+    }
+    dobrze = dobrze && std::fputs("0\n", plik) >= 0;
+    return std::fclose(plik) == 0 && dobrze;
+}
+
 // === Arguments ===============================================================
 
 constexpr char UZYCIE[] =
-    "Uzycie: gra-w-zycie | gra-w-zycie-wolno [POKOLENIA_NA_SEKUNDE]\n"
+    "Uzycie: gra-w-zycie | gra-w-zycie-wolno [--edycja PLIK] [POKOLENIA_NA_SEKUNDE]\n"
     "\n"
     "Pokazuje pokolenia gry w zycie tak wolno, by dalo sie je ogladac: 10 na\n"
     "sekunde albo tyle, ile podasz (od 0.1 do 1000). Na terminalu pod plansza\n"
@@ -784,8 +818,10 @@ constexpr char UZYCIE[] =
     "  q       koniec\n"
     "Do potoku albo pliku wszystko idzie bez zmian.\n"
     "\n"
-    "  --help     ten opis\n"
-    "  --version  wersja\n";
+    "  --edycja PLIK  e konczy ogladanie i zapisuje pokazana plansze do PLIKU\n"
+    "                 jako dialog gry, ze stanem wyjscia 3 (tak robi gra-w-zycie-graj)\n"
+    "  --help         ten opis\n"
+    "  --version      wersja\n";
 
 // The arguments are one number at most. Anything else is told in one line,
 // which does not repeat the argument: it may hold anything, a line break or
@@ -809,6 +845,11 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         (void)std::fputs("gra-w-zycie-wolno " GRA_W_ZYCIE_WERSJA "\n", stdout);
         return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--edycja") == 0) {
+        do_edycji = argv[2];
+        argv += 2;
+        argc -= 2;
     }
     na_sekunde = argc == 1 ? 10 : argc == 2 ? tempo(argv[1]) : 0;
     if (na_sekunde == 0) {
@@ -854,6 +895,14 @@ int main(int argc, char** argv)
             case 'q':
             case 'Q':
                 return EXIT_SUCCESS;
+            case 'e':
+            case 'E':
+                // Only a board shown can be handed back; if it cannot be
+                // written, the game goes on.
+                if (do_edycji != nullptr && pokolenie >= 0 && oddaj_plansze()) {
+                    return EDYCJA;
+                }
+                continue;
             default:
                 continue;
             }

@@ -792,8 +792,20 @@ int liczba_z(const char* tekst, int od, int do_)
 int main(int argc, char** argv)
 {
     Ustawienia u;
+    bool opcje = true;  // until "--", after which a name may begin with "-"
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
+        if (opcje && std::strcmp(a, "--") == 0) {
+            opcje = false;
+            continue;
+        }
+        if (!opcje) {
+            if (u.plik != nullptr) {
+                zle_argumenty("podaj jeden plik ze wzorem");
+            }
+            u.plik = a;
+            continue;
+        }
         if (std::strcmp(a, "--help") == 0) {
             (void)std::fputs(UZYCIE, stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;

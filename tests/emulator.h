@@ -37,13 +37,18 @@ public:
                 static_cast<Emulator*>(self)->cursor_ = pos;
                 return 1;
             },
-            nullptr, nullptr, nullptr,
+            [](VTermProp prop, VTermValue* value, void* self) {
+                static_cast<Emulator*>(self)->SetProperty(prop, *value);
+                return 1;
+            },
+            nullptr, nullptr,
             [](int, const VTermScreenCell*, void* self) {
                 ++static_cast<Emulator*>(self)->scrolled_;
                 return 1;
             },
             nullptr};
         vterm_screen_set_callbacks(screen, &callbacks, this);
+        vterm_screen_enable_altscreen(screen, 1);
         vterm_screen_reset(screen, 1);
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
@@ -94,6 +99,31 @@ public:
         }
         return false;
     }
+    // Whether the cell at `row`, `column` (from 0) stands in reverse video.
+    bool reverse(int row, int column) const
+    {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row, column}, &cell);
+        return cell.attrs.reverse != 0;
+    }
+    // The cells in reverse video, as (row, column) from 0.
+    std::vector<std::pair<int, int>> reversed() const
+    {
+        std::vector<std::pair<int, int>> cells;
+        for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+            for (int column = 0; column < static_cast<int>(rows_[0].size()); ++column) {
+                if (reverse(row, column)) {
+                    cells.emplace_back(row, column);
+                }
+            }
+        }
+        return cells;
+    }
+    // The modes that a program may change and must give back: the
+    // alternate screen, the cursor hidden, mouse reporting.
+    bool alternate_screen() const { return alternate_screen_; }
+    bool cursor_visible() const { return cursor_visible_; }
+    bool mouse_reporting() const { return mouse_ != VTERM_PROP_MOUSE_NONE; }
     // Lines that have scrolled off the top of the screen so far.
     int scrolled() const { return scrolled_; }
     // Where the cursor stands, from 0.
@@ -108,6 +138,17 @@ private:
         }
         const bool on_board = row < board_rows_ && column < board_columns_;
         return on_board ? (c != '0' && c != '1') : c != ' ';
+    }
+
+    void SetProperty(VTermProp prop, const VTermValue& value)
+    {
+        if (prop == VTERM_PROP_ALTSCREEN) {
+            alternate_screen_ = value.boolean != 0;
+        } else if (prop == VTERM_PROP_CURSORVISIBLE) {
+            cursor_visible_ = value.boolean != 0;
+        } else if (prop == VTERM_PROP_MOUSE) {
+            mouse_ = value.number;
+        }
     }
 
     int Damage(VTermRect rect)
@@ -135,4 +176,7 @@ private:
     int misplaced_ = 0;
     int scrolled_ = 0;
     VTermPos cursor_{0, 0};
+    bool alternate_screen_ = false;
+    bool cursor_visible_ = true;
+    int mouse_ = VTERM_PROP_MOUSE_NONE;
 };

@@ -249,6 +249,16 @@ std::vector<std::string> ConverterCommand(const std::vector<std::string>& argume
     return CompanionCommand("GRA_W_ZYCIE_WZOR", GRA_W_ZYCIE_WZOR_PATH, arguments);
 }
 
+std::vector<std::string> EditorCommand(const std::vector<std::string>& arguments)
+{
+    return CompanionCommand("GRA_W_ZYCIE_EDYTOR", GRA_W_ZYCIE_EDYTOR_PATH, arguments);
+}
+
+std::vector<std::string> PlayCommand(const std::vector<std::string>& arguments)
+{
+    return CompanionCommand("GRA_W_ZYCIE_GRAJ", GRA_W_ZYCIE_GRAJ_PATH, arguments);
+}
+
 std::string PatternFilesFolder()
 {
     return GRA_W_ZYCIE_PATTERN_FILES;
@@ -259,8 +269,6 @@ std::string PatternsFolder()
     return GRA_W_ZYCIE_PATTERNS;
 }
 
-namespace {
-
 std::string ShellWords(const std::vector<std::string>& words)
 {
     std::string command;
@@ -269,8 +277,6 @@ std::string ShellWords(const std::vector<std::string>& words)
     }
     return command;
 }
-
-}  // namespace
 
 std::string ShellCommand()
 {
@@ -745,6 +751,20 @@ termios OnTerminal::Settings() const
 void OnTerminal::Signal(int signal) const
 {
     kill(pid_, signal);
+}
+
+void OnTerminal::Resize(int columns, int rows) const
+{
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);  // the terminal sends SIGWINCH to its programs
+}
+
+void OnTerminal::HangUp()
+{
+    close(master_);
+    master_ = -1;
 }
 
 int OnTerminal::WaitForExit(std::chrono::milliseconds timeout)

@@ -68,6 +68,11 @@ std::vector<std::string> PacerCommand(const std::vector<std::string>& arguments 
 // The pattern converter under test, gra-w-zycie-wzor, with `arguments`: the
 // built one or the one GRA_W_ZYCIE_WZOR names, run as the game is.
 std::vector<std::string> ConverterCommand(const std::vector<std::string>& arguments = {});
+// The editor of the starting cells, gra-w-zycie-edytor, and the one command
+// that plays, gra-w-zycie-graj, with `arguments`: the built ones or those
+// that GRA_W_ZYCIE_EDYTOR and GRA_W_ZYCIE_GRAJ name, run as the game is.
+std::vector<std::string> EditorCommand(const std::vector<std::string>& arguments = {});
+std::vector<std::string> PlayCommand(const std::vector<std::string>& arguments = {});
 // The folder of the converter's test files, tests/pattern-files/.
 std::string PatternFilesFolder();
 // The folder of the starting patterns, wzory/.
@@ -80,6 +85,8 @@ std::string PacedShellCommand(const std::vector<std::string>& arguments = {});
 std::vector<std::string> Wrapped(const std::vector<std::string>& wrapper);
 // The program's command as one command for the shell.
 std::string ShellCommand();
+// The words of a command as one command for the shell.
+std::string ShellWords(const std::vector<std::string>& words);
 // `text` quoted as one word for the shell.
 std::string ShellQuote(const std::string& text);
 
@@ -223,6 +230,10 @@ public:
     // The terminal's settings now, as `stty -a` would show them.
     termios Settings() const;
     void Signal(int signal) const;
+    // The window's new size, which the programs on it are told of.
+    void Resize(int columns, int rows) const;
+    // The terminal goes away, as when its window is closed.
+    void HangUp();
     // The wait status once the program has ended, or -1 if it had not by
     // `timeout`.
     int WaitForExit(std::chrono::milliseconds timeout);

@@ -1,0 +1,1175 @@
+// gra-w-zycie-edytor: the starting cells of the game of life, drawn on the
+// board with the keys or the mouse.
+//
+//   gra-w-zycie-edytor [--no-mouse] [PLIK] | gra-w-zycie | gra-w-zycie-wolno
+//
+// Shows the 70 x 20 board on the terminal as the game shows it, digits, the
+// cell under the cursor in reverse video, and under it a status line and a
+// line of the keys. The player moves the cursor with the arrows or h j k l,
+// brings a cell to life or lets it die with space or x, draws with the left
+// mouse button and erases with the right, clears the board with c, fills it
+// at random with r and undoes with u, again and again back to the board as
+// it was opened. Enter writes the game's dialogue to standard output, one
+// column and row a line and then 0, and ends with status 0; q or Esc leaves
+// without writing anything, with status 1.
+//
+// The screen and the keys are the terminal's (/dev/tty, or the console on
+// Windows), never standard input or output, which stay free for the pipe.
+// It draws on the terminal's alternate screen, so that the shell's screen
+// comes back afterwards, and it gives the terminal back as it found it on
+// every way out; see "The terminal".
+//
+// PLIK is a dialogue (as wzory/*.txt), read as the game reads it, or any
+// pattern file that gra-w-zycie-wzor reads, which it runs to read it: one
+// found next to this program first, then on PATH. A file refused is refused
+// before the terminal is looked at, with one line on standard error.
+//
+// Standard library only, but for POSIX read, write, poll, termios and the
+// running of the converter, and on Windows the console API. It emits VT100
+// escapes directly; it does not need curses.
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+#ifndef GRA_W_ZYCIE_WERSJA
+#define GRA_W_ZYCIE_WERSJA "?"
+#endif
+
+// === The board =============================================================
+
+constexpr int KOLUMNY = 70;
+constexpr int RZEDY = 20;
+constexpr int KOMORKI = KOLUMNY * RZEDY;
+
+// A dialogue or a converter's output is read up to this much; no dialogue
+// of the board's cells comes near it.
+constexpr std::size_t NAJWIEKSZY_PLIK = 16 << 20;
+
+// Everything the editor remembers, in one place.
+struct Edytor {
+    bool zywa[RZEDY][KOLUMNY] = {};
+    int x = 0;  // the cursor, from 0
+    int y = 0;
+    // Each change kept for `u`: the cells it turned over, which it turns
+    // back. A drag of the mouse is one change, however many cells it takes.
+    std::vector<std::vector<short>> zmiany;
+    bool ciagnie = false;  // a button is held, and its drag is the last change
+    bool mysz = true;      // mouse reports asked of the terminal
+} E;
+
+int ile_zywych()
+{
+    int ile = 0;
+    for (const auto& rzad : E.zywa) {
+        ile += static_cast<int>(std::count(rzad, rzad + KOLUMNY, true));
+    }
+    return ile;
+}
+
+// Sets cell (x, y), as part of the last change if `dalej` says so, or of a
+// new one. Returns whether it changed.
+bool ustaw(int x, int y, bool zywa, bool dalej)
+{
+    if (E.zywa[y][x] == zywa) {
+        return false;
+    }
+    if (!dalej || E.zmiany.empty()) {
+        E.zmiany.emplace_back();
+    }
+    E.zywa[y][x] = zywa;
+    E.zmiany.back().push_back(static_cast<short>(y * KOLUMNY + x));
+    return true;
+}
+
+// Every cell set by `nowa`, as one change; nothing kept if nothing changed.
+void zmien_wszystko(const bool (&nowa)[RZEDY][KOLUMNY])
+{
+    std::vector<short> zmiana;
+    for (int y = 0; y < RZEDY; ++y) {
+        for (int x = 0; x < KOLUMNY; ++x) {
+            if (E.zywa[y][x] != nowa[y][x]) {
+                E.zywa[y][x] = nowa[y][x];
+                zmiana.push_back(static_cast<short>(y * KOLUMNY + x));
+            }
+        }
+    }
+    if (!zmiana.empty()) {
+        E.zmiany.push_back(std::move(zmiana));
+    }
+}
+
+void wyczysc()
+{
+    const bool pusta[RZEDY][KOLUMNY] = {};
+    zmien_wszystko(pusta);
+}
+
+void wypelnij_losowo()
+{
+    static std::mt19937 los(std::random_device{}());
+    bool nowa[RZEDY][KOLUMNY];
+    for (auto& rzad : nowa) {
+        for (bool& komorka : rzad) {
+            komorka = (los() & 1U) != 0;
+        }
+    }
+    zmien_wszystko(nowa);
+}
+
+void cofnij()
+{
+    if (E.zmiany.empty()) {
+        return;
+    }
+    for (const short i : E.zmiany.back()) {
+        E.zywa[i / KOLUMNY][i % KOLUMNY] = !E.zywa[i / KOLUMNY][i % KOLUMNY];
+    }
+    E.zmiany.pop_back();
+}
+
+// The game's dialogue for the board: one "column row" a line, row by row,
+// then 0.
+std::string dialog()
+{
+    std::string tekst;
+    for (int y = 0; y < RZEDY; ++y) {
+        for (int x = 0; x < KOLUMNY; ++x) {
+            if (E.zywa[y][x]) {
+                tekst += std::to_string(x + 1) + " " + std::to_string(y + 1) + "\n";
+            }
+        }
+    }
+    return tekst + "0\n";
+}
+
+// === The file ==============================================================
+
+[[noreturn]] void odmowa(const std::string& powod, int status)
+{
+    (void)std::fputs(("gra-w-zycie-edytor: " + powod + "\n").c_str(), stderr);
+    std::exit(status);
+}
+
+// `tekst` with control characters as '?', for a line on standard error: a
+// file's name may hold anything, an escape among them.
+std::string bez_sterujacych(std::string tekst)
+{
+    for (char& c : tekst) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f) {
+            c = '?';
+        }
+    }
+    return tekst;
+}
+
+// Whether `tekst` is a dialogue: its first word is a number, as the game
+// reads it. No pattern format begins so.
+bool to_dialog(const std::string& tekst)
+{
+    const std::size_t i = tekst.find_first_not_of(" \t\r\n\v\f");
+    if (i == std::string::npos) {
+        return false;
+    }
+    const std::size_t cyfra = (tekst[i] == '-' || tekst[i] == '+') ? i + 1 : i;
+    return cyfra < tekst.size() && tekst[cyfra] >= '0' && tekst[cyfra] <= '9';
+}
+
+// The next whole number of `tekst` from `i` on, after white space, as the
+// game reads one; false where there is none, or it does not fit in an int,
+// which end the dialogue as they end the game's.
+bool liczba(const std::string& tekst, std::size_t& i, long long& wynik)
+{
+    while (i < tekst.size() && std::strchr(" \t\r\n\v\f", tekst[i]) != nullptr && tekst[i] != '\0') {
+        ++i;
+    }
+    bool minus = false;
+    if (i < tekst.size() && (tekst[i] == '-' || tekst[i] == '+')) {
+        minus = tekst[i++] == '-';
+    }
+    if (i >= tekst.size() || tekst[i] < '0' || tekst[i] > '9') {
+        return false;
+    }
+    long long n = 0;
+    while (i < tekst.size() && tekst[i] >= '0' && tekst[i] <= '9') {
+        n = n * 10 + (tekst[i++] - '0');
+        if (n > 2147483648LL) {
+            return false;
+        }
+    }
+    wynik = minus ? -n : n;
+    return wynik >= -2147483648LL && wynik <= 2147483647LL;
+}
+
+// Brings to life the cells that the dialogue `tekst` gives, as the game
+// would: pairs until a column of 0 or anything that is no number, -1 for
+// the board filled at random, pairs off the board passed over.
+void wczytaj_dialog(const std::string& tekst)
+{
+    std::size_t i = 0;
+    long long kolumna = 0;
+    long long rzad = 0;
+    while (liczba(tekst, i, kolumna) && kolumna != 0) {
+        if (kolumna == -1) {
+            wypelnij_losowo();
+            break;
+        }
+        if (!liczba(tekst, i, rzad)) {
+            break;
+        }
+        if (kolumna >= 1 && kolumna <= KOLUMNY && rzad >= 1 && rzad <= RZEDY) {
+            E.zywa[rzad - 1][kolumna - 1] = true;
+        }
+    }
+    E.zmiany.clear();  // the board as opened is where undoing stops
+}
+
+#ifdef _WIN32
+
+std::string katalog_programu()
+{
+    char sciezka[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, sciezka, sizeof sciezka);
+    std::string s(sciezka, n < sizeof sciezka ? n : 0);
+    const std::size_t koniec = s.find_last_of("\\/");
+    return koniec == std::string::npos ? std::string() : s.substr(0, koniec + 1);
+}
+
+// The converter's output for `plik`, read through a pipe; its refusal goes
+// straight to standard error. Returns its exit status, or -1 if it could
+// not be started.
+int przez_konwerter(const char* plik, std::string& wynik)
+{
+    std::string program = katalog_programu() + "gra-w-zycie-wzor.exe";
+    if (GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        program = "gra-w-zycie-wzor.exe";  // CreateProcess looks on PATH
+    }
+    // The file as one argument, quoted as the C library splits a command line.
+    std::string linia = "gra-w-zycie-wzor -- \"";
+    std::size_t ukosniki = 0;
+    for (const char* c = plik; *c != '\0'; ++c) {
+        if (*c == '\\') {
+            ++ukosniki;
+        } else {
+            if (*c == '"') {
+                linia.append(ukosniki + 1, '\\');
+            }
+            ukosniki = 0;
+        }
+        linia += *c;
+    }
+    linia.append(ukosniki, '\\');
+    linia += '"';
+    SECURITY_ATTRIBUTES dziedziczy = {sizeof dziedziczy, nullptr, TRUE};
+    HANDLE czytaj = nullptr;
+    HANDLE pisz = nullptr;
+    if (CreatePipe(&czytaj, &pisz, &dziedziczy, 0) == 0) {
+        return -1;
+    }
+    (void)SetHandleInformation(czytaj, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    start.hStdOutput = pisz;
+    start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION proces = {};
+    std::vector<char> bufor_linii(linia.begin(), linia.end());
+    bufor_linii.push_back('\0');
+    const BOOL ruszyl = CreateProcessA(program.find_first_of("\\/") != std::string::npos ? program.c_str() : nullptr,
+                                       bufor_linii.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
+                                       &proces);
+    CloseHandle(pisz);
+    if (ruszyl == 0) {
+        CloseHandle(czytaj);
+        return -1;
+    }
+    char porcja[4096];
+    DWORD n = 0;
+    while (ReadFile(czytaj, porcja, sizeof porcja, &n, nullptr) != 0 && n > 0) {
+        if (wynik.size() < NAJWIEKSZY_PLIK) {
+            wynik.append(porcja, n);
+        }
+    }
+    CloseHandle(czytaj);
+    WaitForSingleObject(proces.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(proces.hProcess, &status);
+    CloseHandle(proces.hProcess);
+    CloseHandle(proces.hThread);
+    return static_cast<int>(status);
+}
+
+#else
+
+// Where this program lies, with its slash, or nothing if it cannot tell.
+std::string katalog_programu(const char* argv0)
+{
+    std::string s;
+    char sciezka[4096];
+    const ssize_t n = readlink("/proc/self/exe", sciezka, sizeof sciezka);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof sciezka) {
+        s.assign(sciezka, static_cast<std::size_t>(n));
+    } else if (std::strchr(argv0, '/') != nullptr) {
+        s = argv0;
+    }
+    const std::size_t koniec = s.rfind('/');
+    return koniec == std::string::npos ? std::string() : s.substr(0, koniec + 1);
+}
+
+std::string argv0 = "gra-w-zycie-edytor";
+
+// The converter's output for `plik`, read through a pipe; its refusal goes
+// straight to standard error. Returns its exit status, or -1 if it could
+// not be started. The file is one argument after "--": no name can be
+// taken for an option or reach a shell.
+int przez_konwerter(const char* plik, std::string& wynik)
+{
+    const std::string obok = katalog_programu(argv0.c_str()) + "gra-w-zycie-wzor";
+    int rura[2];
+    if (pipe(rura) != 0) {
+        return -1;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        return -1;
+    }
+    if (pid == 0) {
+        (void)dup2(rura[1], STDOUT_FILENO);
+        (void)close(rura[0]);
+        (void)close(rura[1]);
+        if (access(obok.c_str(), X_OK) == 0) {
+            (void)execl(obok.c_str(), "gra-w-zycie-wzor", "--", plik, static_cast<char*>(nullptr));
+        }
+        (void)execlp("gra-w-zycie-wzor", "gra-w-zycie-wzor", "--", plik, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    (void)close(rura[1]);
+    char porcja[4096];
+    for (;;) {
+        const ssize_t n = read(rura[0], porcja, sizeof porcja);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        if (wynik.size() < NAJWIEKSZY_PLIK) {
+            wynik.append(porcja, static_cast<std::size_t>(n));
+        }
+    }
+    (void)close(rura[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
+    }
+    return 1;
+}
+
+#endif
+
+// Opens the editor on `plik`: a dialogue as it is, anything else through
+// the converter. Any refusal ends the program here, before the terminal is
+// touched.
+void otworz(const char* plik)
+{
+    const std::string nazwa = bez_sterujacych(plik);
+    std::FILE* f = std::fopen(plik, "rb");
+    if (f == nullptr) {
+        odmowa(nazwa + ": nie da sie otworzyc pliku: " + std::strerror(errno), 1);
+    }
+    std::string tekst;
+    char porcja[4096];
+    std::size_t n = 0;
+    while (tekst.size() <= NAJWIEKSZY_PLIK && (n = std::fread(porcja, 1, sizeof porcja, f)) > 0) {
+        tekst.append(porcja, n);
+    }
+    const bool blad = std::ferror(f) != 0;
+    (void)std::fclose(f);
+    if (blad) {
+        odmowa(nazwa + ": nie da sie przeczytac pliku", 1);
+    }
+    if (tekst.size() > NAJWIEKSZY_PLIK) {
+        odmowa(nazwa + ": plik jest wiekszy niz 16 MiB", 1);
+    }
+    if (!to_dialog(tekst)) {
+        tekst.clear();
+        const int status = przez_konwerter(plik, tekst);
+        if (status < 0) {
+            odmowa(nazwa + ": to nie dialog gry, a gra-w-zycie-wzor, ktory czyta pliki ze wzorami, nie dal sie "
+                           "uruchomic",
+                   1);
+        }
+        if (status != 0) {
+            std::exit(1);  // the converter has said why
+        }
+    }
+    wczytaj_dialog(tekst);
+}
+
+// === The terminal ==========================================================
+//
+// The editor takes the terminal for itself while it runs: keys one at a
+// time and no echo, the alternate screen, the cursor hidden and, unless
+// --no-mouse, mouse reports. Everything is given back on every way out: at
+// exit (Enter, q, Esc, the terminal gone) and in the handlers of the signals
+// that end or stop it, which then take their own course. After a stop
+// everything is taken again and the screen drawn anew.
+
+// What is asked of the terminal on taking it, and undone on giving it back.
+constexpr char WEZ_EKRAN[] = "\x1b[?1049h\x1b[?25l";
+constexpr char WEZ_MYSZ[] = "\x1b[?1002h\x1b[?1006h";
+constexpr char ODDAJ[] = "\x1b[?1006l\x1b[?1002l\x1b[?25h\x1b[?1049l";
+
+// Set by the handlers, read by the loop.
+volatile std::sig_atomic_t od_nowa = 0;   // draw the whole screen again
+volatile std::sig_atomic_t wez_znowu = 0;  // continued: take the terminal again
+
+#ifdef _WIN32
+
+HANDLE klawiatura = INVALID_HANDLE_VALUE;
+HANDLE ekran = INVALID_HANDLE_VALUE;  // the screen buffer of the editor's own
+HANDLE ekran_konsoli = INVALID_HANDLE_VALUE;
+DWORD tryb_klawiatury = 0;
+bool wziety = false;
+
+void oddaj_terminal()
+{
+    if (!wziety) {
+        return;
+    }
+    wziety = false;
+    (void)SetConsoleMode(klawiatura, tryb_klawiatury);
+    if (ekran_konsoli != INVALID_HANDLE_VALUE) {
+        (void)SetConsoleActiveScreenBuffer(ekran_konsoli);
+    }
+}
+
+BOOL WINAPI na_koniec(DWORD /*zdarzenie*/)
+{
+    oddaj_terminal();
+    return FALSE;
+}
+
+bool wez_terminal()
+{
+    klawiatura = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    ekran_konsoli = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    DWORD tryb_ekranu = 0;
+    if (klawiatura == INVALID_HANDLE_VALUE || GetConsoleMode(klawiatura, &tryb_klawiatury) == 0 ||
+        ekran_konsoli == INVALID_HANDLE_VALUE || GetConsoleMode(ekran_konsoli, &tryb_ekranu) == 0) {
+        return false;
+    }
+    // A screen buffer of its own is the console's alternate screen.
+    ekran = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (ekran == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CONSOLE_CURSOR_INFO kursor = {1, FALSE};
+    (void)SetConsoleCursorInfo(ekran, &kursor);
+    (void)SetConsoleCtrlHandler(na_koniec, TRUE);
+    (void)std::atexit(oddaj_terminal);
+    wziety = true;
+    // Keys one at a time, Ctrl-C as ever, and the mouse for the editor
+    // rather than the console's own selection (QuickEdit).
+    DWORD tryb = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
+    if (E.mysz) {
+        tryb |= ENABLE_MOUSE_INPUT;
+    } else {
+        tryb |= tryb_klawiatury & ENABLE_QUICK_EDIT_MODE;
+    }
+    (void)SetConsoleMode(klawiatura, tryb);
+    (void)SetConsoleActiveScreenBuffer(ekran);
+    return true;
+}
+
+#else
+
+int terminal = -1;
+termios tryb_terminala;  // as found
+volatile std::sig_atomic_t wziety = 0;
+
+void do_terminala(const char* tekst, std::size_t dlugosc)
+{
+    while (dlugosc > 0) {
+        const ssize_t n = write(terminal, tekst, dlugosc);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;  // the terminal has gone; there is nobody to draw for
+        }
+        tekst += n;
+        dlugosc -= static_cast<std::size_t>(n);
+    }
+}
+
+// Gives everything back. Safe in a signal handler: nothing but write and
+// tcsetattr.
+void oddaj_terminal()
+{
+    if (wziety == 0) {
+        return;
+    }
+    wziety = 0;
+    do_terminala(ODDAJ, sizeof ODDAJ - 1);
+    // At once: waiting for the output to drain would hang here behind a
+    // terminal stopped with Ctrl-S.
+    (void)tcsetattr(terminal, TCSANOW, &tryb_terminala);
+}
+
+// Keys one at a time, no echo, and Ctrl-V taken for a key like any other;
+// Ctrl-C and Ctrl-Z still stop the program, as the terminal makes them.
+void zajmij()
+{
+    termios tryb = tryb_terminala;
+    tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    tryb.c_cc[VMIN] = 1;
+    tryb.c_cc[VTIME] = 0;
+    (void)tcsetattr(terminal, TCSANOW, &tryb);
+    wziety = 1;
+    do_terminala(WEZ_EKRAN, sizeof WEZ_EKRAN - 1);
+    if (E.mysz) {
+        do_terminala(WEZ_MYSZ, sizeof WEZ_MYSZ - 1);
+    }
+}
+
+void na_koniec(int sygnal)
+{
+    oddaj_terminal();
+    (void)std::signal(sygnal, SIG_DFL);
+    (void)std::raise(sygnal);
+}
+
+void na_stop(int /*sygnal*/)
+{
+    const int blad = errno;
+    oddaj_terminal();
+    (void)std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    (void)sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    (void)std::raise(SIGTSTP);
+    // Continued.
+    struct sigaction znowu = {};
+    znowu.sa_handler = na_stop;
+    (void)sigaction(SIGTSTP, &znowu, nullptr);
+    wez_znowu = 1;
+    errno = blad;
+}
+
+// A continue, after Ctrl-Z or a stop from elsewhere (after which the shell
+// may have put its own settings on the terminal): take it again. A resize:
+// draw anew.
+void na_dalej(int /*sygnal*/)
+{
+    wez_znowu = 1;
+}
+
+void na_zmiane(int /*sygnal*/)
+{
+    od_nowa = 1;
+}
+
+bool wez_terminal()
+{
+    terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0 || tcgetattr(terminal, &tryb_terminala) != 0) {
+        return false;
+    }
+    // No SA_RESTART, so that a signal ends the wait for keys and the loop
+    // sees it.
+    struct sigaction reakcja = {};
+    reakcja.sa_handler = na_koniec;
+    for (const int sygnal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        (void)sigaction(sygnal, &reakcja, nullptr);
+    }
+    reakcja.sa_handler = na_stop;
+    (void)sigaction(SIGTSTP, &reakcja, nullptr);
+    reakcja.sa_handler = na_dalej;
+    (void)sigaction(SIGCONT, &reakcja, nullptr);
+    reakcja.sa_handler = na_zmiane;
+    (void)sigaction(SIGWINCH, &reakcja, nullptr);
+    (void)std::atexit(oddaj_terminal);
+    zajmij();
+    return true;
+}
+
+#endif
+
+// === The screen ============================================================
+
+// The window's size, and the part of the board that it shows.
+struct Widok {
+    int rzedy = 24;
+    int kolumny = 80;
+    int gora = 0;  // the first row and column of the board shown
+    int lewo = 0;
+    // What each line of the window shows now, to draw only what changed.
+    std::vector<std::string> linie;
+} W;
+
+void rozmiar_okna()
+{
+    int rzedy = 0;
+    int kolumny = 0;
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO stan;
+    if (GetConsoleScreenBufferInfo(ekran, &stan) != 0) {
+        rzedy = stan.srWindow.Bottom - stan.srWindow.Top + 1;
+        kolumny = stan.srWindow.Right - stan.srWindow.Left + 1;
+    }
+#else
+    winsize okno{};
+    if (ioctl(terminal, TIOCGWINSZ, &okno) == 0) {
+        rzedy = okno.ws_row;
+        kolumny = okno.ws_col;
+    }
+#endif
+    // A window that cannot tell its size, or says 0 x 0 as some do.
+    W.rzedy = rzedy > 0 && kolumny > 0 ? rzedy : 24;
+    W.kolumny = rzedy > 0 && kolumny > 0 ? kolumny : 80;
+}
+
+// The lines of the window, top to bottom: as many of the board's rows as
+// there is room for above the two lines under it, each cut to the window.
+int rzedy_planszy()
+{
+    return std::max(1, std::min(RZEDY, W.rzedy - 2));
+}
+
+int kolumny_planszy()
+{
+    return std::min(KOLUMNY, W.kolumny);
+}
+
+// Moves the view the least that keeps the cursor in it.
+void idz_za_kursorem()
+{
+    const int wysokosc = rzedy_planszy();
+    const int szerokosc = kolumny_planszy();
+    W.gora = std::min(std::max(W.gora, E.y - wysokosc + 1), E.y);
+    W.gora = std::max(0, std::min(W.gora, RZEDY - wysokosc));
+    W.lewo = std::min(std::max(W.lewo, E.x - szerokosc + 1), E.x);
+    W.lewo = std::max(0, std::min(W.lewo, KOLUMNY - szerokosc));
+}
+
+// The keys, the most needed first, so that a narrow window cuts the least
+// needed.
+constexpr char KLAWISZE[] = "spacja: zycie  c: czysc  r: losowo  u: cofnij  Enter: start  q: wyjscie  "
+                            "strzalki, hjkl: ruch  mysz: lewy rysuje, prawy zmazuje";
+
+// What line `linia` of the window shows, from 0, as the cells (`znaki`)
+// and which of them stands in reverse video (`odwrotny`, or -1).
+void linia_okna(int linia, std::string& znaki, int& odwrotny)
+{
+    odwrotny = -1;
+    znaki.clear();
+    const int wysokosc = rzedy_planszy();
+    if (linia < wysokosc) {
+        const int y = W.gora + linia;
+        for (int x = W.lewo; x < W.lewo + kolumny_planszy(); ++x) {
+            znaki += E.zywa[y][x] ? '1' : '0';
+        }
+        if (y == E.y) {
+            odwrotny = E.x - W.lewo;
+        }
+        return;
+    }
+    if (linia == wysokosc) {
+        znaki = "kolumna " + std::to_string(E.x + 1) + "  rzad " + std::to_string(E.y + 1) + "  zywe " +
+                std::to_string(ile_zywych());
+    } else if (linia == wysokosc + 1) {
+        znaki = KLAWISZE;
+    }
+    if (znaki.size() > static_cast<std::size_t>(W.kolumny)) {
+        znaki.resize(static_cast<std::size_t>(W.kolumny));
+    }
+}
+
+#ifdef _WIN32
+
+// Each line changed goes to the editor's own screen buffer, the cursor's
+// cell with its colours swapped.
+void narysuj()
+{
+    CONSOLE_SCREEN_BUFFER_INFO stan;
+    if (GetConsoleScreenBufferInfo(ekran, &stan) == 0) {
+        std::exit(1);
+    }
+    const bool wszystko = od_nowa != 0 || W.linie.size() != static_cast<std::size_t>(W.rzedy);
+    od_nowa = 0;
+    if (wszystko) {
+        W.linie.assign(static_cast<std::size_t>(W.rzedy), std::string("\x01"));
+    }
+    const WORD zwykly = stan.wAttributes;
+    const WORD odwrocony = static_cast<WORD>(((zwykly & 0x0f) << 4) | ((zwykly & 0xf0) >> 4));
+    std::vector<CHAR_INFO> komorki(static_cast<std::size_t>(W.kolumny));
+    for (int linia = 0; linia < W.rzedy; ++linia) {
+        std::string znaki;
+        int odwrotny = -1;
+        linia_okna(linia, znaki, odwrotny);
+        const std::string klucz = znaki + '\0' + std::to_string(odwrotny);
+        if (W.linie[static_cast<std::size_t>(linia)] == klucz) {
+            continue;
+        }
+        W.linie[static_cast<std::size_t>(linia)] = klucz;
+        for (int x = 0; x < W.kolumny; ++x) {
+            CHAR_INFO& k = komorki[static_cast<std::size_t>(x)];
+            k.Char.AsciiChar = x < static_cast<int>(znaki.size()) ? znaki[static_cast<std::size_t>(x)] : ' ';
+            k.Attributes = x == odwrotny ? odwrocony : zwykly;
+        }
+        const COORD rozmiar = {static_cast<SHORT>(W.kolumny), 1};
+        const COORD od = {0, 0};
+        SMALL_RECT gdzie = {stan.srWindow.Left, static_cast<SHORT>(stan.srWindow.Top + linia),
+                            static_cast<SHORT>(stan.srWindow.Left + W.kolumny - 1),
+                            static_cast<SHORT>(stan.srWindow.Top + linia)};
+        (void)WriteConsoleOutputA(ekran, komorki.data(), rozmiar, od, &gdzie);
+    }
+}
+
+#else
+
+// Each refresh is built in one buffer and written with one call, in one
+// synchronized update, so that the terminal never shows half of it. Only
+// the lines that changed are drawn, unless everything must be. A line as
+// wide as the window is not followed by an erase, which would take its
+// last character where the cursor waits at the edge.
+void narysuj()
+{
+    const bool wszystko = od_nowa != 0 || W.linie.size() != static_cast<std::size_t>(W.rzedy);
+    od_nowa = 0;
+    std::string klatka = "\x1b[?2026h";
+    if (wszystko) {
+        W.linie.assign(static_cast<std::size_t>(W.rzedy), std::string("\x01"));
+        klatka += "\x1b[H\x1b[2J";
+    }
+    for (int linia = 0; linia < W.rzedy; ++linia) {
+        std::string znaki;
+        int odwrotny = -1;
+        linia_okna(linia, znaki, odwrotny);
+        std::string tekst = znaki;
+        if (odwrotny >= 0) {
+            tekst.replace(static_cast<std::size_t>(odwrotny), 1,
+                          "\x1b[7m" + znaki.substr(static_cast<std::size_t>(odwrotny), 1) + "\x1b[27m");
+        }
+        if (W.linie[static_cast<std::size_t>(linia)] == tekst) {
+            continue;
+        }
+        W.linie[static_cast<std::size_t>(linia)] = tekst;
+        klatka += "\x1b[" + std::to_string(linia + 1) + "H" + tekst;
+        if (znaki.size() < static_cast<std::size_t>(W.kolumny)) {
+            klatka += "\x1b[K";
+        }
+    }
+    klatka += "\x1b[?2026l";
+    do_terminala(klatka.data(), klatka.size());
+}
+
+#endif
+
+// === The keys and the mouse ================================================
+
+enum Klawisz { ZADEN, LEWO, PRAWO, GORA, DOL, ZYCIE, CZYSC, LOSOWO, COFNIJ, START, WYJSCIE };
+
+// A mouse report: the button held (0 left, 2 right), where, from 1, and
+// whether it is a press or a drag (rather than a release).
+void mysz(int przycisk, int kolumna, int linia, bool wcisniety)
+{
+    if (!wcisniety) {
+        E.ciagnie = false;
+        return;
+    }
+    const bool ruch = (przycisk & 32) != 0;
+    const int ktory = przycisk & ~(4 | 8 | 16 | 32);  // without Shift, Meta, Ctrl and motion
+    if (ktory != 0 && ktory != 2) {
+        return;  // the middle button, the wheel, a motion with no button
+    }
+    const int x = W.lewo + kolumna - 1;
+    const int y = W.gora + linia - 1;
+    if (kolumna < 1 || linia < 1 || kolumna > kolumny_planszy() || linia > rzedy_planszy()) {
+        return;  // off the board
+    }
+    const bool dalej = ruch && E.ciagnie;
+    E.ciagnie = true;
+    if (!ustaw(x, y, ktory == 0, dalej) && !dalej) {
+        E.zmiany.emplace_back();  // a drag that begins on a cell as it was
+    }
+    E.x = x;
+    E.y = y;
+}
+
+void rusz(Klawisz k)
+{
+    E.ciagnie = false;
+    switch (k) {
+    case LEWO:
+        E.x = std::max(0, E.x - 1);
+        break;
+    case PRAWO:
+        E.x = std::min(KOLUMNY - 1, E.x + 1);
+        break;
+    case GORA:
+        E.y = std::max(0, E.y - 1);
+        break;
+    case DOL:
+        E.y = std::min(RZEDY - 1, E.y + 1);
+        break;
+    case ZYCIE:
+        (void)ustaw(E.x, E.y, !E.zywa[E.y][E.x], false);
+        break;
+    case CZYSC:
+        wyczysc();
+        break;
+    case LOSOWO:
+        wypelnij_losowo();
+        break;
+    case COFNIJ:
+        // An empty change, left by a drag that changed nothing, is passed
+        // over, so that each u undoes something.
+        while (!E.zmiany.empty() && E.zmiany.back().empty()) {
+            E.zmiany.pop_back();
+        }
+        cofnij();
+        break;
+    default:
+        break;
+    }
+}
+
+[[noreturn]] void zakoncz(bool start);
+
+Klawisz z_litery(unsigned char c)
+{
+    switch (c) {
+    case 'h':
+        return LEWO;
+    case 'l':
+        return PRAWO;
+    case 'k':
+        return GORA;
+    case 'j':
+        return DOL;
+    case ' ':
+    case 'x':
+        return ZYCIE;
+    case 'c':
+        return CZYSC;
+    case 'r':
+        return LOSOWO;
+    case 'u':
+        return COFNIJ;
+    case '\r':
+    case '\n':
+        return START;
+    case 'q':
+        return WYJSCIE;
+    default:
+        return ZADEN;
+    }
+}
+
+void klawisz(Klawisz k)
+{
+    if (k == START || k == WYJSCIE) {
+        zakoncz(k == START);
+    }
+    rusz(k);
+}
+
+#ifndef _WIN32
+
+// The bytes the terminal has sent and not yet taken: an escape sequence may
+// arrive in pieces.
+std::string zalegle;
+
+// The numbers of a CSI sequence's parameters, "a;b;c".
+std::vector<int> parametry(const std::string& tekst)
+{
+    std::vector<int> liczby(1, 0);
+    for (const char c : tekst) {
+        if (c == ';') {
+            liczby.push_back(0);
+        } else if (c >= '0' && c <= '9') {
+            liczby.back() = std::min(100000, liczby.back() * 10 + (c - '0'));
+        }
+    }
+    return liczby;
+}
+
+// Takes what it can of `zalegle`: keys, arrows (ESC [ A, or ESC O A in the
+// keypad's mode), and SGR mouse reports (ESC [ < b ; x ; y M, or m for a
+// release). Any other sequence is passed over whole. A sequence cut short
+// stays for the next read, unless `koniec` says no more is coming: then a
+// lone ESC is the Esc key, and the rest is dropped.
+void przetworz(bool koniec)
+{
+    std::size_t i = 0;
+    while (i < zalegle.size()) {
+        const auto c = static_cast<unsigned char>(zalegle[i]);
+        if (c != 0x1b) {
+            klawisz(z_litery(c));
+            ++i;
+            continue;
+        }
+        if (i + 1 >= zalegle.size()) {
+            if (!koniec) {
+                break;
+            }
+            zakoncz(false);  // Esc
+        }
+        const char drugi = zalegle[i + 1];
+        if (drugi == 'O') {
+            if (i + 2 >= zalegle.size()) {
+                if (!koniec) {
+                    break;
+                }
+                i = zalegle.size();
+                break;
+            }
+            const char k = zalegle[i + 2];
+            klawisz(k == 'A' ? GORA : k == 'B' ? DOL : k == 'C' ? PRAWO : k == 'D' ? LEWO : ZADEN);
+            i += 3;
+            continue;
+        }
+        if (drugi != '[') {
+            i += 2;  // Alt with a key: no key of the editor's
+            continue;
+        }
+        // CSI: parameters, intermediates, then one final byte.
+        std::size_t j = i + 2;
+        while (j < zalegle.size() && static_cast<unsigned char>(zalegle[j]) >= 0x20 &&
+               static_cast<unsigned char>(zalegle[j]) <= 0x3f) {
+            ++j;
+        }
+        if (j >= zalegle.size()) {
+            if (!koniec && j - i < 64) {
+                break;
+            }
+            i = j;  // too long, or cut short for good: no sequence the editor knows
+            continue;
+        }
+        const auto koncowy = static_cast<unsigned char>(zalegle[j]);
+        if (koncowy < 0x40 || koncowy > 0x7e) {
+            i = j;  // broken off by a byte no sequence holds; that byte is taken on its own
+            continue;
+        }
+        const std::string srodek = zalegle.substr(i + 2, j - i - 2);
+        if (!srodek.empty() && srodek[0] == '<' && (koncowy == 'M' || koncowy == 'm')) {
+            const std::vector<int> p = parametry(srodek.substr(1));
+            if (p.size() == 3) {
+                mysz(p[0], p[1], p[2], koncowy == 'M');
+            }
+        } else if (srodek.find_first_not_of("0123456789;") == std::string::npos) {
+            klawisz(koncowy == 'A' ? GORA : koncowy == 'B' ? DOL : koncowy == 'C' ? PRAWO : koncowy == 'D' ? LEWO
+                                                                                                            : ZADEN);
+        }
+        i = j + 1;
+    }
+    zalegle.erase(0, i);
+}
+
+// Waits for the terminal's next bytes, or a signal; false if it has gone.
+// An escape sequence cut short gets a moment more to arrive whole, after
+// which a lone ESC is the Esc key.
+bool czytaj_klawisze()
+{
+    pollfd co = {terminal, POLLIN, 0};
+    const int czekaj = zalegle.empty() ? -1 : 50;
+    const int gotowe = poll(&co, 1, czekaj);
+    if (gotowe < 0) {
+        return true;  // a signal; the loop looks at what it asked
+    }
+    if (gotowe == 0) {
+        przetworz(true);
+        return true;
+    }
+    char porcja[4096];
+    const ssize_t n = read(terminal, porcja, sizeof porcja);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+        return true;
+    }
+    if (n <= 0) {
+        return false;
+    }
+    zalegle.append(porcja, static_cast<std::size_t>(n));
+    przetworz(false);
+    return true;
+}
+
+#else
+
+// Keys and mouse from the console's input events.
+bool czytaj_klawisze()
+{
+    INPUT_RECORD zdarzenia[64];
+    DWORD ile = 0;
+    if (WaitForSingleObject(klawiatura, INFINITE) != WAIT_OBJECT_0 ||
+        ReadConsoleInputA(klawiatura, zdarzenia, 64, &ile) == 0) {
+        return false;
+    }
+    for (DWORD i = 0; i < ile; ++i) {
+        const INPUT_RECORD& z = zdarzenia[i];
+        if (z.EventType == KEY_EVENT && z.Event.KeyEvent.bKeyDown) {
+            const WORD vk = z.Event.KeyEvent.wVirtualKeyCode;
+            const auto c = static_cast<unsigned char>(z.Event.KeyEvent.uChar.AsciiChar);
+            for (WORD n = 0; n < std::max<WORD>(1, z.Event.KeyEvent.wRepeatCount); ++n) {
+                if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) {
+                    klawisz(vk == VK_LEFT ? LEWO : vk == VK_RIGHT ? PRAWO : vk == VK_UP ? GORA : DOL);
+                } else if (vk == VK_ESCAPE || c == 0x1b) {
+                    zakoncz(false);
+                } else if (c != 0) {
+                    klawisz(z_litery(c));
+                }
+            }
+        } else if (z.EventType == MOUSE_EVENT && E.mysz) {
+            const MOUSE_EVENT_RECORD& m = z.Event.MouseEvent;
+            if (m.dwEventFlags != 0 && m.dwEventFlags != MOUSE_MOVED) {
+                continue;  // the wheel, a double click
+            }
+            CONSOLE_SCREEN_BUFFER_INFO stan;
+            if (GetConsoleScreenBufferInfo(ekran, &stan) == 0) {
+                continue;
+            }
+            const int kolumna = m.dwMousePosition.X - stan.srWindow.Left + 1;
+            const int linia = m.dwMousePosition.Y - stan.srWindow.Top + 1;
+            const bool lewy = (m.dwButtonState & FROM_LEFT_1ST_BUTTON_PRESSED) != 0;
+            const bool prawy = (m.dwButtonState & RIGHTMOST_BUTTON_PRESSED) != 0;
+            if (!lewy && !prawy) {
+                mysz(0, kolumna, linia, false);
+            } else {
+                mysz((lewy ? 0 : 2) | (m.dwEventFlags == MOUSE_MOVED ? 32 : 0), kolumna, linia, true);
+            }
+        } else if (z.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            od_nowa = 1;
+        }
+    }
+    return true;
+}
+
+#endif
+
+// === main ==================================================================
+
+// Enter writes the dialogue once the terminal is given back, so that it
+// follows the shell's screen; q and Esc write nothing.
+[[noreturn]] void zakoncz(bool start)
+{
+    oddaj_terminal();
+    if (!start) {
+        std::exit(1);
+    }
+    const std::string tekst = dialog();
+    if (std::fwrite(tekst.data(), 1, tekst.size(), stdout) != tekst.size() || std::fflush(stdout) != 0) {
+        odmowa("nie da sie pisac na standardowe wyjscie", 1);
+    }
+    std::exit(0);
+}
+
+constexpr char UZYCIE[] =
+    "Uzycie: gra-w-zycie-edytor [--no-mouse] [PLIK] | gra-w-zycie | gra-w-zycie-wolno\n"
+    "\n"
+    "Plansza 70 x 20 do narysowania komorek, od ktorych zaczyna sie gra; Enter\n"
+    "wypisuje je jako odpowiedzi dla gry w zycie. PLIK to dialog gry (jak\n"
+    "wzory/*.txt) albo wzor, ktory czyta gra-w-zycie-wzor.\n"
+    "  strzalki, h j k l  ruch kursora\n"
+    "  spacja, x          komorka ozywa albo umiera\n"
+    "  mysz               lewy przycisk ozywia, prawy usmierca; mozna ciagnac\n"
+    "  c                  czysta plansza\n"
+    "  r                  losowo, kazda komorka zywa z szansa pol na pol\n"
+    "  u                  cofnij (i tak dalej, az do planszy z poczatku)\n"
+    "  Enter              start: dialog na standardowe wyjscie\n"
+    "  q, Esc             wyjscie bez niczego\n"
+    "\n"
+    "  --no-mouse  mysz zostaje terminalowi (do zaznaczania tekstu)\n"
+    "  --help      ten opis\n"
+    "  --version   wersja\n";
+
+int main(int argc, char** argv)
+{
+    const char* plik = nullptr;
+    bool opcje = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (opcje && std::strcmp(a, "--help") == 0) {
+            (void)std::fputs(UZYCIE, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (opcje && std::strcmp(a, "--version") == 0) {
+            (void)std::fputs("gra-w-zycie-edytor " GRA_W_ZYCIE_WERSJA "\n", stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (opcje && std::strcmp(a, "--no-mouse") == 0) {
+            E.mysz = false;
+        } else if (opcje && std::strcmp(a, "--") == 0) {
+            opcje = false;
+        } else if (opcje && a[0] == '-' && a[1] != '\0') {
+            odmowa("nieznana opcja (wiecej: gra-w-zycie-edytor --help)", 2);
+        } else if (plik != nullptr) {
+            odmowa("podaj najwyzej jeden plik (wiecej: gra-w-zycie-edytor --help)", 2);
+        } else {
+            plik = a;
+        }
+    }
+#ifdef _WIN32
+    (void)_setmode(_fileno(stdout), _O_BINARY);
+#else
+    argv0 = argv[0] != nullptr ? argv[0] : "";
+    // A reader of the dialogue that has gone is told as a failed write.
+    (void)std::signal(SIGPIPE, SIG_IGN);
+#endif
+    if (plik != nullptr) {
+        otworz(plik);
+    }
+    if (!wez_terminal()) {
+        odmowa("nie ma terminala, na ktorym mozna rysowac", 2);
+    }
+    for (;;) {
+        if (wez_znowu != 0) {
+#ifndef _WIN32
+            wez_znowu = 0;
+            zajmij();
+#endif
+            od_nowa = 1;
+        }
+        rozmiar_okna();
+        idz_za_kursorem();
+        narysuj();
+        if (!czytaj_klawisze()) {
+            std::exit(1);  // the terminal has gone
+        }
+    }
+}

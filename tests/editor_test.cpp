@@ -1,0 +1,462 @@
+// gra-w-zycie-edytor on a terminal: the cells drawn with the keys and the
+// mouse, shown as the game shows them with the cursor's cell in reverse
+// video, and written as the game's dialogue on Enter; the files it opens
+// and refuses; small windows; and the terminal given back on every way
+// out. The terminal is a pseudo-terminal whose every byte goes through
+// libvterm, and the keys and mouse reports are the bytes a terminal sends.
+#include "emulator.h"
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono;
+
+// The cells that a dialogue brings to life, read as the game reads it:
+// pairs up to the column 0.
+Board FromDialogue(const std::string& text)
+{
+    std::istringstream in(text);
+    Board board;
+    for (int column = 0, row = 0; in >> column && column != 0 && in >> row;) {
+        if (column >= 1 && column <= kColumns && row >= 1 && row <= kRows) {
+            board.set(column, row, true);
+        }
+    }
+    return board;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a command prints on its standard output.
+std::string Output(const std::vector<std::string>& command)
+{
+    std::string text;
+    if (FILE* pipe = popen((ShellWords(command) + " 2>/dev/null").c_str(), "r")) {
+        char chunk[4096];
+        for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+            text.append(chunk, n);
+        }
+        pclose(pipe);
+    }
+    return text;
+}
+
+std::string SgrMouse(int button, int column, int row, bool press = true)
+{
+    return "\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" + std::to_string(row) +
+           (press ? "M" : "m");
+}
+
+// The editor on a terminal of its own, its dialogue going to a file.
+class Editing {
+public:
+    explicit Editing(const std::vector<std::string>& arguments = {}, int columns = 80, int rows = 24)
+        : output_("editor-output"),
+          terminal_(Input::Terminal,
+                    {"sh", "-c", "exec " + ShellWords(EditorCommand(arguments)) + " > " + ShellQuote(output_.path())},
+                    columns, rows),
+          screen_(std::make_unique<Emulator>(columns, rows)),
+          columns_(columns),
+          rows_(rows)
+    {
+    }
+
+    OnTerminal& terminal() { return terminal_; }
+    const Emulator& screen() const { return *screen_; }
+    // The window takes a new size. The screen is looked at afresh: a
+    // terminal keeps or drops what it showed as it likes, and the editor
+    // draws all of it again.
+    void Resize(int columns, int rows)
+    {
+        screen_ = std::make_unique<Emulator>(columns, rows);
+        columns_ = columns;
+        rows_ = rows;
+        terminal_.Resize(columns, rows);
+    }
+    std::string dialogue() const { return ReadFile(output_.path()); }
+
+    template <typename Done>
+    bool Until(const Done& done, milliseconds timeout = seconds(20))
+    {
+        const auto deadline = steady_clock::now() + timeout;
+        while (!done()) {
+            const std::string bytes = terminal_.Read(deadline);
+            if (bytes.empty()) {
+                return false;
+            }
+            received_ += bytes;
+            screen_->Feed(bytes);
+        }
+        return true;
+    }
+    void For(milliseconds time)
+    {
+        const auto deadline = steady_clock::now() + time;
+        for (std::string bytes; !(bytes = terminal_.Read(deadline)).empty();) {
+            received_ += bytes;
+            screen_->Feed(bytes);
+        }
+    }
+    const std::string& received() const { return received_; }
+
+    // The rows of the board that the window shows, above the two lines.
+    int board_rows() const { return std::max(1, std::min(kRows, rows_ - 2)); }
+    std::string Status(int column, int row, int alive) const
+    {
+        const std::string line = "kolumna " + std::to_string(column) + "  rzad " + std::to_string(row) + "  zywe " +
+                                 std::to_string(alive);
+        return line.substr(0, static_cast<std::size_t>(columns_));
+    }
+    // The editor shows `board` whole, with the cursor on `column`, `row`.
+    bool Shows(const Board& board, int column, int row) const
+    {
+        return screen_->alternate_screen() && screen_->line(kRows) == Status(column, row, board.population()) &&
+               screen_->board() == board &&
+               screen_->reversed() == std::vector<std::pair<int, int>>{{row - 1, column - 1}};
+    }
+    bool Press(const std::string& keys, const Board& board, int column, int row)
+    {
+        terminal_.TypeAtTerminal(keys);
+        return Until([&] { return Shows(board, column, row); });
+    }
+
+private:
+    TemporaryFile output_;
+    OnTerminal terminal_;
+    std::unique_ptr<Emulator> screen_;
+    int columns_;
+    int rows_;
+    std::string received_;
+};
+
+// The modes the editor takes, all given back.
+void ExpectTerminalGivenBack(const Emulator& screen)
+{
+    EXPECT_FALSE(screen.alternate_screen()) << "left on the alternate screen";
+    EXPECT_TRUE(screen.cursor_visible()) << "left with the cursor hidden";
+    EXPECT_FALSE(screen.mouse_reporting()) << "left with mouse reporting on";
+}
+
+#define SKIP_ON_WINDOWS()                                                                              \
+    if (WindowsBuild()) {                                                                              \
+        GTEST_SKIP() << "the Windows build draws on the console's screen buffers, not on a terminal"; \
+    }
+
+// Arrows (both forms a terminal sends) and h j k l move the cursor and stop
+// at the edges; space and x turn a cell over; the screen shows each change,
+// and Enter writes the dialogue of what was drawn and gives everything back.
+TEST(EditorKeys, DrawWithTheKeysAndEnterWritesTheDialogue)
+{
+    SKIP_ON_WINDOWS();
+    Editing editor;
+    ASSERT_TRUE(editor.terminal().started());
+    const termios before = editor.terminal().Settings();
+    Board board;
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(board, 1, 1); })) << editor.screen().text();
+    EXPECT_FALSE(editor.screen().cursor_visible());
+    EXPECT_TRUE(editor.screen().mouse_reporting());
+    EXPECT_FALSE(editor.terminal().Cooked());
+
+    struct Step {
+        const char* keys;
+        int column;
+        int row;
+        bool turns;  // the cell under the cursor turns over
+    };
+    const Step steps[] = {
+        {"l", 2, 1, false},     {"j", 2, 2, false},      {"\x1b[C", 3, 2, false}, {"\x1b[B", 3, 3, false},
+        {"\x1bOD", 2, 3, false}, {" ", 2, 3, true},       {"x", 2, 3, true},       {"x", 2, 3, true},
+        {"\x1b[A", 2, 2, false}, {" ", 2, 2, true},       {"hhhh", 1, 2, false},   {"kkkk", 1, 1, false},
+        {"\x1bOB", 1, 2, false}, {"\x1bOC", 2, 2, false}, {"\x1bOA", 2, 1, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "keys " << testing::PrintToString(std::string(step.keys)));
+        if (step.turns) {
+            board.set(step.column, step.row, !board.alive(step.column, step.row));
+        }
+        ASSERT_TRUE(editor.Press(step.keys, board, step.column, step.row)) << editor.screen().text();
+    }
+    // To the far corner, and past it.
+    ASSERT_TRUE(editor.Press(std::string(80, 'l') + std::string(30, 'j'), board, 70, 20)) << editor.screen().text();
+    board.set(70, 20, true);
+    ASSERT_TRUE(editor.Press(" ", board, 70, 20)) << editor.screen().text();
+
+    editor.terminal().TypeAtTerminal("\r");
+    const int status = editor.terminal().WaitForExit(seconds(10));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+    EXPECT_EQ(editor.dialogue(), "2 2\n2 3\n70 20\n0\n");
+    editor.For(milliseconds(100));
+    ExpectTerminalGivenBack(editor.screen());
+    EXPECT_TRUE(SameSettings(editor.terminal().Settings(), before));
+    EXPECT_EQ(editor.terminal().errors(), "");
+}
+
+// The left button brings cells to life and its drag draws; the right one
+// lets them die and its drag erases; reports off the board, of the middle
+// button and of the wheel change nothing; a drag is undone as one change;
+// a report split across two reads is still one.
+TEST(EditorMouse, LeftDrawsRightErasesAndADragIsOneChange)
+{
+    SKIP_ON_WINDOWS();
+    Editing editor;
+    ASSERT_TRUE(editor.terminal().started());
+    Board board;
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(board, 1, 1); })) << editor.screen().text();
+
+    const Board drawn = Board::With({{5, 3}, {6, 3}, {7, 4}});
+    ASSERT_TRUE(editor.Press(SgrMouse(0, 5, 3) + SgrMouse(32, 6, 3) + SgrMouse(32, 7, 4) + SgrMouse(0, 7, 4, false),
+                             drawn, 7, 4))
+        << editor.screen().text();
+    const Board erased = Board::With({{5, 3}});
+    ASSERT_TRUE(editor.Press(SgrMouse(2, 6, 3) + SgrMouse(34, 7, 4) + SgrMouse(2, 7, 4, false), erased, 7, 4))
+        << editor.screen().text();
+    // Off the board (right of it, on the status line), the middle button,
+    // the wheel, a motion with no button: nothing, and the cursor stays.
+    ASSERT_TRUE(editor.Press(SgrMouse(0, 75, 3) + SgrMouse(0, 75, 3, false) + SgrMouse(0, 5, 21) +
+                                 SgrMouse(0, 5, 21, false) + SgrMouse(1, 10, 10) + SgrMouse(64, 10, 10) +
+                                 SgrMouse(35, 11, 11) + "l",
+                             erased, 8, 4))
+        << editor.screen().text();
+    ASSERT_TRUE(editor.Press("u", drawn, 8, 4)) << editor.screen().text();
+    ASSERT_TRUE(editor.Press("u", Board(), 8, 4)) << editor.screen().text();
+    ASSERT_TRUE(editor.Press("u", Board(), 8, 4)) << editor.screen().text();
+
+    editor.terminal().TypeAtTerminal("\x1b[<0;1");
+    editor.For(milliseconds(20));
+    const Board one = Board::With({{10, 10}});
+    ASSERT_TRUE(editor.Press("0;10M\x1b[<0;10;10m", one, 10, 10)) << editor.screen().text();
+
+    editor.terminal().TypeAtTerminal("\r");
+    const int status = editor.terminal().WaitForExit(seconds(10));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+    EXPECT_EQ(editor.dialogue(), "10 10\n0\n");
+}
+
+// With --no-mouse the terminal is not asked for mouse reports, and the
+// keys work as ever.
+TEST(EditorMouse, NoMouseLeavesTheTerminalsSelectionAlone)
+{
+    SKIP_ON_WINDOWS();
+    Editing editor({"--no-mouse"});
+    ASSERT_TRUE(editor.terminal().started());
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(Board(), 1, 1); })) << editor.screen().text();
+    EXPECT_FALSE(editor.screen().mouse_reporting());
+    ASSERT_TRUE(editor.Press("x", Board::With({{1, 1}}), 1, 1)) << editor.screen().text();
+    EXPECT_EQ(editor.received().find("\x1b[?1002h"), std::string::npos);
+    editor.terminal().TypeAtTerminal("\r");
+    EXPECT_EQ(editor.terminal().WaitForExit(seconds(10)), 0);
+    EXPECT_EQ(editor.dialogue(), "1 1\n0\n");
+}
+
+// c clears, r fills about half the board, and u undoes each change in turn,
+// back to the board as the file opened it and no further.
+TEST(EditorChanges, ClearRandomAndUndoBackToTheBoardAsOpened)
+{
+    SKIP_ON_WINDOWS();
+    Editing editor({PatternsFolder() + "/szybowiec.txt"});
+    ASSERT_TRUE(editor.terminal().started());
+    const Board glider = Board::With({{3, 2}, {4, 3}, {2, 4}, {3, 4}, {4, 4}});
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(glider, 1, 1); })) << editor.screen().text();
+    Board marked = glider;
+    marked.set(1, 1, true);
+    ASSERT_TRUE(editor.Press(" ", marked, 1, 1));
+    ASSERT_TRUE(editor.Press("c", Board(), 1, 1));
+    editor.terminal().TypeAtTerminal("r");
+    ASSERT_TRUE(editor.Until([&] {
+        const int alive = editor.screen().board().population();
+        return alive > 0 && editor.screen().line(kRows) == editor.Status(1, 1, alive);
+    }));
+    const int alive = editor.screen().board().population();
+    EXPECT_GT(alive, 550);
+    EXPECT_LT(alive, 850);
+    ASSERT_TRUE(editor.Press("u", Board(), 1, 1));
+    ASSERT_TRUE(editor.Press("u", marked, 1, 1));
+    ASSERT_TRUE(editor.Press("u", glider, 1, 1));
+    ASSERT_TRUE(editor.Press("uu", glider, 1, 1));
+    editor.terminal().TypeAtTerminal("\n");
+    EXPECT_EQ(editor.terminal().WaitForExit(seconds(10)), 0);
+    EXPECT_EQ(editor.dialogue(), "3 2\n4 3\n2 4\n3 4\n4 4\n0\n");
+}
+
+// A dialogue opens as the game would read it; a pattern file as the
+// converter places it.
+TEST(EditorFile, OpensDialoguesAndPatternFilesAsTheConverterPlacesThem)
+{
+    SKIP_ON_WINDOWS();
+    const std::string files[] = {
+        PatternsFolder() + "/dzialo-gospera.txt", PatternsFolder() + "/pulsar.txt",
+        PatternFilesFolder() + "/proba.rle",      PatternFilesFolder() + "/proba.rle.gz",
+        PatternFilesFolder() + "/proba.cells",    PatternFilesFolder() + "/proba.lif",
+        PatternFilesFolder() + "/proba-105.lif",
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const bool dialogue = file.size() > 4 && file.compare(file.size() - 4, 4, ".txt") == 0;
+        const Board expected = FromDialogue(dialogue ? ReadFile(file) : Output(ConverterCommand({file})));
+        ASSERT_GT(expected.population(), 0);
+        Editing editor({file});
+        ASSERT_TRUE(editor.Until([&] { return editor.Shows(expected, 1, 1); })) << editor.screen().text();
+        editor.terminal().TypeAtTerminal("\r");
+        EXPECT_EQ(editor.terminal().WaitForExit(seconds(10)), 0);
+        EXPECT_EQ(FromDialogue(editor.dialogue()), expected);
+    }
+}
+
+// A file that cannot be read, or holds a pattern that the board cannot
+// take, is refused with one line on standard error and status 1, and the
+// terminal is not touched at all.
+TEST(EditorFile, RefusesBeforeTouchingTheTerminal)
+{
+    SKIP_ON_WINDOWS();
+    struct Refused {
+        std::string file;
+        std::string says;
+    };
+    const Refused cases[] = {
+        {PatternFilesFolder() + "/no-such-file.rle", "gra-w-zycie-edytor: "},
+        {PatternFilesFolder() + "/too-wide.rle", "gra-w-zycie-wzor: "},
+        {PatternFilesFolder() + "/highlife.rle", "gra-w-zycie-wzor: "},
+        {PatternFilesFolder() + "/garbage.txt", "gra-w-zycie-wzor: "},
+        {PatternFilesFolder() + "/empty.rle", "gra-w-zycie-wzor: "},
+        {PatternFilesFolder(), "gra-w-zycie-"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.file);
+        Editing editor({c.file});
+        ASSERT_TRUE(editor.terminal().started());
+        const termios before = editor.terminal().Settings();
+        const int status = editor.terminal().WaitForExit(seconds(10));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
+        editor.For(milliseconds(50));
+        EXPECT_EQ(editor.received(), "") << "the terminal was written to";
+        EXPECT_TRUE(SameSettings(editor.terminal().Settings(), before));
+        const std::string errors = editor.terminal().errors();
+        EXPECT_EQ(errors.rfind(c.says, 0), 0U) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(editor.dialogue(), "");
+    }
+}
+
+// With no terminal to draw on: one line on standard error, status 2.
+TEST(EditorFile, NoTerminalIsSaidInOneLine)
+{
+    SKIP_ON_WINDOWS();
+    std::vector<std::string> command = {"setsid", "-w"};
+    for (const std::string& word : EditorCommand()) {
+        command.push_back(word);
+    }
+    Program editor(Output::Pipe, false, Input::Pipe, command);
+    const int status = editor.WaitForExit(seconds(10));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << DescribeStatus(status);
+    const std::string errors = editor.errors();
+    EXPECT_EQ(errors.rfind("gra-w-zycie-edytor: ", 0), 0U) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+// In a window smaller than the board and its two lines, the view shows the
+// part around the cursor and follows it across the whole board, never
+// wrapping or scrolling; a resize redraws it at once.
+TEST(EditorWindow, SmallWindowFollowsTheCursorAndNeverScrolls)
+{
+    SKIP_ON_WINDOWS();
+    // Cells everywhere, so that a part shown from the wrong place shows.
+    std::mt19937 random(11);
+    Board board;
+    std::string pairs;
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            if (random() % 3 == 0) {
+                board.set(column, row, true);
+                pairs += std::to_string(column) + " " + std::to_string(row) + "\n";
+            }
+        }
+    }
+    TemporaryFile file("editor-board.txt");
+    std::ofstream(file.path()) << pairs << "0\n";
+
+    int columns = 40;
+    int rows = 10;
+    Editing editor({file.path()}, columns, rows);
+    ASSERT_TRUE(editor.terminal().started());
+    // The window shows the cursor's cell in reverse video, the board's part
+    // around it, and the status line and the keys below, cut to the window.
+    const auto shows = [&](int column, int row) {
+        const Emulator& screen = editor.screen();
+        const auto reversed = screen.reversed();
+        if (reversed.size() != 1) {
+            return false;
+        }
+        const int height = std::min(kRows, rows - 2);
+        const int top = row - 1 - reversed[0].first;
+        const int left = column - 1 - reversed[0].second;
+        if (top < 0 || left < 0 || top + height > kRows || left + std::min(columns, kColumns) > kColumns) {
+            return false;
+        }
+        for (int y = 0; y < height; ++y) {
+            if (screen.line(y) != board.lines[top + y].substr(left, std::min(columns, kColumns))) {
+                return false;
+            }
+        }
+        const std::string status = "kolumna " + std::to_string(column) + "  rzad " + std::to_string(row) + "  zywe " +
+                                   std::to_string(board.population());
+        std::string keys = std::string("spacja: zycie  c: czysc  r: losowo  u: cofnij  Enter: start  q: wyjscie  "
+                                       "strzalki, hjkl: ruch  mysz: lewy rysuje, prawy zmazuje")
+                               .substr(0, static_cast<std::size_t>(columns));
+        keys.erase(keys.find_last_not_of(' ') + 1);
+        return screen.line(height) == status.substr(0, static_cast<std::size_t>(columns)) &&
+               screen.line(height + 1) == keys && screen.scrolled() == 0;
+    };
+    ASSERT_TRUE(editor.Until([&] { return shows(1, 1); })) << editor.screen().text();
+    int column = 1;
+    int row = 1;
+    const auto walk = [&](const char* key, int dx, int dy, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            column += dx;
+            row += dy;
+            editor.terminal().TypeAtTerminal(key);
+            if (!editor.Until([&] { return shows(column, row); })) {
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(walk("l", 1, 0, 69)) << "at " << column << ", " << row << ":\n" << editor.screen().text();
+    ASSERT_TRUE(walk("j", 0, 1, 19)) << "at " << column << ", " << row << ":\n" << editor.screen().text();
+    ASSERT_TRUE(walk("h", -1, 0, 69)) << "at " << column << ", " << row << ":\n" << editor.screen().text();
+    ASSERT_TRUE(walk("k", 0, -1, 19)) << "at " << column << ", " << row << ":\n" << editor.screen().text();
+
+    // Moved to the middle, then the window grows and shrinks.
+    ASSERT_TRUE(walk("l", 1, 0, 50) && walk("j", 0, 1, 12)) << editor.screen().text();
+    for (const auto& [w, h] : {std::pair{60, 15}, std::pair{30, 6}, std::pair{80, 24}, std::pair{70, 3}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        columns = w;
+        rows = h;
+        editor.Resize(w, h);
+        ASSERT_TRUE(editor.Until([&] { return shows(column, row); }, seconds(5))) << editor.screen().text();
+        ASSERT_TRUE(walk("l", 1, 0, 3) && walk("k", 0, -1, 2)) << editor.screen().text();
+    }
+    editor.terminal().TypeAtTerminal("q");
+    const int status = editor.terminal().WaitForExit(seconds(10));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
+}
+
+}  // namespace
