@@ -459,4 +459,202 @@ TEST(EditorWindow, SmallWindowFollowsTheCursorAndNeverScrolls)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
 }
 
+struct WayOut {
+    const char* name;
+    const char* keys;  // typed at the terminal, or
+    int signal;        // sent to the editor, or neither: the terminal goes away
+    int exit_status;   // or -1 for the signal's own end
+    const char* dialogue;
+};
+
+void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
+
+class EditorWayOut : public testing::TestWithParam<WayOut> {};
+
+// Every way out leaves the terminal as it was: its settings, the main
+// screen, the cursor shown and mouse reporting off. Only Enter writes the
+// dialogue.
+TEST_P(EditorWayOut, GivesTheTerminalBack)
+{
+    SKIP_ON_WINDOWS();
+    const WayOut& c = GetParam();
+    Editing editor;
+    ASSERT_TRUE(editor.terminal().started());
+    const termios before = editor.terminal().Settings();
+    ASSERT_TRUE(editor.Press("llj ", Board::With({{3, 2}}), 3, 2)) << editor.screen().text();
+    if (*c.keys != '\0') {
+        editor.terminal().TypeAtTerminal(c.keys);
+    } else if (c.signal != 0) {
+        editor.terminal().Signal(c.signal);
+    } else {
+        editor.terminal().HangUp();
+    }
+    const int status = editor.terminal().WaitForExit(seconds(10));
+    if (c.exit_status >= 0) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_status) << DescribeStatus(status);
+    } else {
+        const int signal = c.signal != 0 ? c.signal : SIGHUP;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << DescribeStatus(status);
+    }
+    EXPECT_EQ(editor.dialogue(), c.dialogue);
+    if (*c.keys == '\0' && c.signal == 0) {
+        return;  // no terminal is left to look at
+    }
+    editor.For(milliseconds(100));
+    ExpectTerminalGivenBack(editor.screen());
+    EXPECT_TRUE(SameSettings(editor.terminal().Settings(), before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EditorWayOut, testing::Values(
+    WayOut{"Enter", "\r", 0, 0, "3 2\n0\n"},
+    WayOut{"Q", "q", 0, 1, ""},
+    // A lone ESC, with nothing after it: the Esc key, not a sequence's start.
+    WayOut{"Esc", "\x1b", 0, 1, ""},
+    WayOut{"CtrlC", "\x03", SIGINT, -1, ""},
+    WayOut{"Terminate", "", SIGTERM, -1, ""},
+    WayOut{"HangUp", "", SIGHUP, -1, ""},
+    // Its window closed: the terminal hangs up on it.
+    WayOut{"TerminalGone", "", 0, -1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl-Z gives the terminal back and stops, in a shell that puts back no
+// settings of its own (dash); fg takes it again and draws it all anew.
+TEST(EditorWayOut, CtrlZGivesTheTerminalBackAndFgTakesItAgain)
+{
+    SKIP_ON_WINDOWS();
+    const TemporaryFile output("editor-output-in-a-shell");
+    // Its prompt and its word of the stop go to the terminal too.
+    OnTerminal shell(Input::Terminal, {"sh", "-c", "PS1='$ ' exec dash -i 2>&1"});
+    ASSERT_TRUE(shell.started());
+    Emulator screen;
+    const auto deadline = steady_clock::now() + seconds(20);
+    const auto until = [&](const auto& done) {
+        while (!done()) {
+            const std::string bytes = shell.Read(deadline);
+            if (bytes.empty()) {
+                return false;
+            }
+            screen.Feed(bytes);
+        }
+        return true;
+    };
+    ASSERT_TRUE(until([&] { return screen.line(0) == "$"; })) << screen.text();
+    const termios before = shell.Settings();
+    shell.TypeAtTerminal(ShellWords(EditorCommand()) + " > " + ShellQuote(output.path()) + "\r");
+    const auto editing = [&] {
+        return screen.alternate_screen() && screen.line(kRows) == "kolumna 2  rzad 1  zywe 1" &&
+               screen.reversed() == std::vector<std::pair<int, int>>{{0, 1}};
+    };
+    ASSERT_TRUE(until([&] { return screen.alternate_screen() && screen.line(kRows).rfind("kolumna 1", 0) == 0; }))
+        << screen.text();
+    shell.TypeAtTerminal("l ");
+    ASSERT_TRUE(until(editing)) << screen.text();
+
+    shell.TypeAtTerminal("\x1a");
+    ASSERT_TRUE(until([&] {
+        return !screen.alternate_screen() && screen.cursor_visible() && !screen.mouse_reporting() &&
+               screen.Contains("Stopped") && screen.line(screen.cursor_row()) == "$";
+    })) << screen.text();
+    EXPECT_TRUE(SameSettings(shell.Settings(), before));
+
+    shell.TypeAtTerminal("fg\r");
+    ASSERT_TRUE(until([&] { return editing() && !screen.cursor_visible() && screen.mouse_reporting(); }))
+        << screen.text();
+    EXPECT_FALSE(shell.Cooked());
+    shell.TypeAtTerminal("\r");
+    ASSERT_TRUE(until([&] { return !screen.alternate_screen() && screen.line(screen.cursor_row()) == "$"; }))
+        << screen.text();
+    EXPECT_TRUE(screen.cursor_visible());
+    EXPECT_FALSE(screen.mouse_reporting());
+    EXPECT_TRUE(SameSettings(shell.Settings(), before));
+    EXPECT_EQ(ReadFile(output.path()), "2 1\n0\n");
+}
+
+// A stop and a continue sent from elsewhere, with no Ctrl-Z: the editor
+// takes the terminal again and draws it all anew.
+TEST(EditorWayOut, ContinueFromElsewhereDrawsItAllAgain)
+{
+    SKIP_ON_WINDOWS();
+    Editing editor;
+    ASSERT_TRUE(editor.terminal().started());
+    const Board board = Board::With({{2, 1}});
+    ASSERT_TRUE(editor.Press("l ", board, 2, 1)) << editor.screen().text();
+    editor.terminal().Signal(SIGSTOP);
+    ASSERT_TRUE(editor.terminal().WaitForStop(seconds(10)));
+    const std::size_t so_far = editor.received().size();
+    editor.terminal().Signal(SIGCONT);
+    ASSERT_TRUE(editor.Until([&] { return editor.received().find("\x1b[2J", so_far) != std::string::npos; }));
+    ASSERT_TRUE(editor.Press("j", board, 2, 2)) << editor.screen().text();
+    EXPECT_FALSE(editor.terminal().Cooked());
+    editor.terminal().TypeAtTerminal("\r");
+    EXPECT_EQ(editor.terminal().WaitForExit(seconds(10)), 0);
+    EXPECT_EQ(editor.dialogue(), "2 1\n0\n");
+}
+
+// Random bytes as keys, and random mouse reports and escape sequences, on
+// or off the board, whole or broken: the editor keeps drawing the board and
+// its lines, and Enter still writes a dialogue of cells on the board.
+TEST(EditorHostile, RandomKeysAndMouseReports)
+{
+    SKIP_ON_WINDOWS();
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        std::string keys;
+        while (keys.size() < 20000) {
+            switch (random() % 5) {
+            case 0:
+                keys += SgrMouse(static_cast<int>(random() % 100), static_cast<int>(random() % 90) - 5,
+                                 static_cast<int>(random() % 30) - 5, random() % 2 == 0);
+                break;
+            case 1:
+                keys += "\x1b[" + std::to_string(random() % 300) + (random() % 2 ? ";" : "") +
+                        std::string(1, static_cast<char>(0x40 + random() % 0x3f));
+                break;
+            case 2:
+                keys += SgrMouse(static_cast<int>(random()), static_cast<int>(random()), static_cast<int>(random()))
+                            .substr(0, random() % 12);
+                break;
+            default:
+                for (int i = 0; i < 8; ++i) {
+                    keys += static_cast<char>(random() % 256);
+                }
+            }
+        }
+        // Not the keys that end the editor, nor those that make the
+        // terminal signal it or stop its output.
+        for (char& key : keys) {
+            if (std::string("q\r\n\x03\x1a\x1c\x11\x13\x7f").find(key) != std::string::npos || key == '\0') {
+                key = 'u';
+            }
+        }
+        Editing editor;
+        ASSERT_TRUE(editor.terminal().started());
+        ASSERT_TRUE(editor.Until([&] { return editor.Shows(Board(), 1, 1); })) << editor.screen().text();
+        for (std::size_t at = 0; at < keys.size(); at += 512) {
+            editor.terminal().TypeAtTerminal(keys.substr(at, 512));
+            editor.For(milliseconds(1));
+        }
+        // Whatever sequence was left open is broken off, then Enter.
+        editor.terminal().TypeAtTerminal("\x1b[A\x1b[B\r");
+        const int status = editor.terminal().WaitForExit(seconds(20));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n"
+                                                                   << editor.terminal().errors();
+        const std::string dialogue = editor.dialogue();
+        std::istringstream in(dialogue);
+        int column = 0;
+        int row = 0;
+        int pairs = 0;
+        while (in >> column && column != 0 && in >> row) {
+            EXPECT_TRUE(column >= 1 && column <= kColumns && row >= 1 && row <= kRows) << column << " " << row;
+            ++pairs;
+        }
+        EXPECT_EQ(column, 0) << dialogue;
+        EXPECT_EQ(FromDialogue(dialogue).population(), pairs) << "a cell written twice";
+        EXPECT_EQ(editor.terminal().errors(), "");
+        editor.For(milliseconds(50));
+        ExpectTerminalGivenBack(editor.screen());
+    }
+}
+
 }  // namespace
