@@ -557,4 +557,86 @@ INSTANTIATE_TEST_SUITE_P(Ways, ViewerInAShell, testing::Values(
     LeaveCase{"CtrlZThenFg", Leave::CtrlZThenFg}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The one command in a shell, as a player starts it, and for the Windows
+// build in Wine's console: a blinker drawn with the keys, started, paused,
+// e to the editor on the generation shown, a cell added, started again, and
+// q; the board shown is one generation of the rule each time, and `stty -a`
+// is the same after it all.
+TEST(PlayInAShell, DrawWatchEditWatchAgainAndQ)
+{
+    ASSERT_TRUE(Tmux({"-V"})) << "tmux is not installed";
+    const TemporaryFile before("stty-before-play");
+    const TemporaryFile after("stty-after-play");
+    Screen terminal("env PS1='$ ' bash --norc --noprofile", 80, 24);
+    ASSERT_TRUE(terminal.started());
+    const auto line_is = [&](std::size_t row, const std::string& start) {
+        return Eventually([&] {
+            const std::vector<std::string> lines = terminal.Lines();
+            return lines.size() > row && lines[row].rfind(start, 0) == 0;
+        });
+    };
+    const auto board = [&] {
+        std::vector<std::string> lines = terminal.Lines();
+        lines.resize(kRows);
+        return Shown(lines);
+    };
+    ASSERT_TRUE(line_is(0, "$")) << Show(terminal.Lines());
+    terminal.Type("stty -a > " + ShellQuote(before.path()));
+    terminal.Type(ShellWords(PlayCommand()));
+    ASSERT_TRUE(line_is(kRows, "kolumna 1  rzad 1  zywe 0")) << Show(terminal.Lines());
+    // Three cells across in row 3, from column 2.
+    for (const char* key : {"j", "j", "l", "Space", "l", "x", "l", "x"}) {
+        terminal.Press(key);
+    }
+    ASSERT_TRUE(line_is(kRows, "kolumna 4  rzad 3  zywe 3")) << Show(terminal.Lines());
+    const Board blinker = Board::With({{2, 3}, {3, 3}, {4, 3}});
+    terminal.Press("Enter");
+    ASSERT_TRUE(line_is(kRows, "pokolenie 5 ")) << Show(terminal.Lines());
+    terminal.Press("Space");
+    ASSERT_TRUE(Eventually([&] { return terminal.Lines()[kRows].find("  pauza  ") != std::string::npos; }))
+        << Show(terminal.Lines());
+    const std::string status = terminal.Lines()[kRows];
+    const int generation = std::stoi(status.substr(std::string("pokolenie ").size()));
+    const Board shown = generation % 2 == 0 ? blinker : Step(blinker);
+    ASSERT_TRUE(Eventually([&] { return board() == shown; })) << Show(terminal.Lines());
+
+    terminal.Press("e");
+    ASSERT_TRUE(line_is(kRows, "kolumna 1  rzad 1  zywe 3")) << Show(terminal.Lines());
+    ASSERT_TRUE(Eventually([&] { return board() == shown; })) << Show(terminal.Lines());
+    Board changed = shown;
+    changed.set(1, 1, true);
+    terminal.Press("x");
+    ASSERT_TRUE(line_is(kRows, "kolumna 1  rzad 1  zywe 4")) << Show(terminal.Lines());
+    terminal.Press("Enter");
+    // The new game from the board as changed: the lone cell dies at once,
+    // and the blinker turns on.
+    ASSERT_TRUE(line_is(kRows, "pokolenie 3 ")) << Show(terminal.Lines());
+    terminal.Press("Space");
+    ASSERT_TRUE(Eventually([&] {
+        const std::vector<std::string> lines = terminal.Lines();
+        if (lines[kRows].find("  pauza  ") == std::string::npos) {
+            return false;
+        }
+        const int n = std::stoi(lines[kRows].substr(std::string("pokolenie ").size()));
+        Board expected = changed;
+        for (int i = 0; i < n; ++i) {
+            expected = Step(expected);
+        }
+        return n >= 3 && board() == expected;
+    })) << Show(terminal.Lines());
+
+    terminal.Press("q");
+    ASSERT_TRUE(Eventually([&] {
+        for (const std::string& line : terminal.Lines()) {
+            if (line.rfind("$", 0) == 0 && line.find("pokolenie") == std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    })) << Show(terminal.Lines());
+    terminal.Type("clear; stty -a > " + ShellQuote(after.path()) + "; cmp " + ShellQuote(before.path()) + " " +
+                  ShellQuote(after.path()) + " && echo SAME-AFTER");
+    EXPECT_TRUE(line_is(0, "SAME-AFTER") || line_is(1, "SAME-AFTER")) << Show(terminal.Lines());
+}
+
 }  // namespace
