@@ -2,6 +2,7 @@
 // watch again.
 //
 //   gra-w-zycie-graj [PLIK]
+//   echo -1 | gra-w-zycie-graj -
 //
 // Without PLIK it opens gra-w-zycie-edytor on an empty board; Enter there
 // starts the game, gra-w-zycie, and shows it through gra-w-zycie-wolno. With
@@ -23,6 +24,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +35,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -96,6 +100,20 @@ bool wczytaj(const std::string& plik, std::string& tekst)
     const bool dobrze = std::ferror(f) == 0 && tekst.size() <= NAJWIEKSZY_PLIK;
     (void)std::fclose(f);
     return dobrze;
+}
+
+// All of standard input, or false.
+bool wczytaj_wejscie(std::string& tekst)
+{
+#ifdef _WIN32
+    (void)_setmode(_fileno(stdin), _O_BINARY);
+#endif
+    char porcja[4096];
+    std::size_t n = 0;
+    while (tekst.size() <= NAJWIEKSZY_PLIK && (n = std::fread(porcja, 1, sizeof porcja, stdin)) > 0) {
+        tekst.append(porcja, n);
+    }
+    return std::ferror(stdin) == 0 && tekst.size() <= NAJWIEKSZY_PLIK;
 }
 
 // How a program ended: its exit status, or, for one ended by a signal, the
@@ -507,6 +525,14 @@ void przygotuj(const char* argv0)
 std::string dialog_z(const char* plik)
 {
     std::string tekst;
+    if (std::strcmp(plik, "-") == 0) {
+        // Standard input, as `echo -1 | gra-w-zycie-graj -` gives it: a
+        // dialogue only, since the converter could not read it again.
+        if (!wczytaj_wejscie(tekst) || !to_dialog(tekst)) {
+            odmowa("standardowe wejscie: to nie dialog gry", 1);
+        }
+        return tekst;
+    }
     if (!wczytaj(plik, tekst)) {
         odmowa(bez_sterujacych(plik) + ": nie da sie przeczytac pliku" +
                    (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()),
@@ -525,12 +551,14 @@ std::string dialog_z(const char* plik)
 
 constexpr char UZYCIE[] =
     "Uzycie: gra-w-zycie-graj [PLIK]\n"
+    "       echo -1 | gra-w-zycie-graj -\n"
     "\n"
     "Gra w zycie w jednym poleceniu. Bez PLIKU otwiera edytor planszy\n"
     "(gra-w-zycie-edytor); Enter zaczyna gre, ktora pokazuje gra-w-zycie-wolno.\n"
     "Z PLIKIEM (dialog gry, jak wzory/*.txt, albo wzor RLE, .cells, .lif) gra\n"
     "zaczyna sie od razu. W czasie gry e otwiera edytor na pokazanej planszy,\n"
-    "a Enter zaczyna od niej nowa gre; q konczy wszystko.\n"
+    "a Enter zaczyna od niej nowa gre; q konczy wszystko. PLIK - to dialog\n"
+    "ze standardowego wejscia.\n"
     "\n"
     "  --help     ten opis\n"
     "  --version  wersja\n";

@@ -306,7 +306,7 @@ TEST(EditorFile, OpensDialoguesAndPatternFilesAsTheConverterPlacesThem)
         PatternsFolder() + "/dzialo-gospera.txt", PatternsFolder() + "/pulsar.txt",
         PatternFilesFolder() + "/proba.rle",      PatternFilesFolder() + "/proba.rle.gz",
         PatternFilesFolder() + "/proba.cells",    PatternFilesFolder() + "/proba.lif",
-        PatternFilesFolder() + "/proba-105.lif",
+        PatternFilesFolder() + "/proba-105.lif",  PatternsFolder() + "/diehard.rle",
     };
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
