@@ -329,6 +329,7 @@ void na_koniec(int sygnal)
 std::vector<char*> argv_z(const std::vector<std::string>& slowa)
 {
     std::vector<char*> argv;
+    argv.reserve(slowa.size() + 1);
     for (const std::string& s : slowa) {
         argv.push_back(const_cast<char*>(s.c_str()));
     }
@@ -598,7 +599,7 @@ int main(int argc, char** argv)
         }
     }
     plansza_plik = nowy_plik();
-    std::atexit(sprzataj);
+    (void)std::atexit(sprzataj);
     for (;;) {
         const Koniec widz = ogladaj(dialog, plansza_plik);
         if (widz != EDYCJA) {

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -46,18 +45,12 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// What a command prints on its standard output.
-std::string Output(const std::vector<std::string>& command)
+// What a command prints on its standard output, once it has ended.
+std::string PrintedBy(const std::vector<std::string>& command)
 {
-    std::string text;
-    if (FILE* pipe = popen((ShellWords(command) + " 2>/dev/null").c_str(), "r")) {
-        char chunk[4096];
-        for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-            text.append(chunk, n);
-        }
-        pclose(pipe);
-    }
-    return text;
+    Program program(Output::Pipe, false, Input::Pipe, command);
+    program.Exchange("", true, [](const std::string&) { return false; }, seconds(20));
+    return program.raw_output();
 }
 
 std::string SgrMouse(int button, int column, int row, bool press = true)
@@ -311,7 +304,7 @@ TEST(EditorFile, OpensDialoguesAndPatternFilesAsTheConverterPlacesThem)
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         const bool dialogue = file.size() > 4 && file.compare(file.size() - 4, 4, ".txt") == 0;
-        const Board expected = FromDialogue(dialogue ? ReadFile(file) : Output(ConverterCommand({file})));
+        const Board expected = FromDialogue(dialogue ? ReadFile(file) : PrintedBy(ConverterCommand({file})));
         ASSERT_GT(expected.population(), 0);
         Editing editor({file});
         ASSERT_TRUE(editor.Until([&] { return editor.Shows(expected, 1, 1); })) << editor.screen().text();

@@ -628,7 +628,7 @@ TEST(PlayInAShell, DrawWatchEditWatchAgainAndQ)
     terminal.Press("q");
     ASSERT_TRUE(Eventually([&] {
         for (const std::string& line : terminal.Lines()) {
-            if (line.rfind("$", 0) == 0 && line.find("pokolenie") == std::string::npos) {
+            if (!line.empty() && line[0] == '$' && line.find("pokolenie") == std::string::npos) {
                 return true;
             }
         }
