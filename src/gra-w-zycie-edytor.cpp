@@ -604,6 +604,12 @@ void na_zmiane(int /*sygnal*/)
     od_nowa = 1;
 }
 
+// The signals whose handlers only ask the loop for something; they are
+// held back but for the wait for keys, so that none comes between the
+// loop's look at what they asked and the wait, which would then not see it.
+sigset_t tylko_w_czekaniu;
+sigset_t w_czekaniu;  // the mask while waiting
+
 bool wez_terminal()
 {
     terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -612,6 +618,14 @@ bool wez_terminal()
     }
     // No SA_RESTART, so that a signal ends the wait for keys and the loop
     // sees it.
+    sigemptyset(&tylko_w_czekaniu);
+    for (const int sygnal : {SIGTSTP, SIGCONT, SIGWINCH}) {
+        sigaddset(&tylko_w_czekaniu, sygnal);
+    }
+    (void)sigprocmask(SIG_BLOCK, &tylko_w_czekaniu, &w_czekaniu);
+    for (const int sygnal : {SIGTSTP, SIGCONT, SIGWINCH}) {
+        sigdelset(&w_czekaniu, sygnal);
+    }
     struct sigaction reakcja = {};
     reakcja.sa_handler = na_koniec;
     for (const int sygnal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
@@ -1008,8 +1022,8 @@ void przetworz(bool koniec)
 bool czytaj_klawisze()
 {
     pollfd co = {terminal, POLLIN, 0};
-    const int czekaj = zalegle.empty() ? -1 : 50;
-    const int gotowe = poll(&co, 1, czekaj);
+    const timespec chwila = {0, 50 * 1000 * 1000};
+    const int gotowe = ppoll(&co, 1, zalegle.empty() ? nullptr : &chwila, &w_czekaniu);
     if (gotowe < 0) {
         return true;  // a signal; the loop looks at what it asked
     }
