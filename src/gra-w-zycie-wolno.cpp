@@ -340,6 +340,23 @@ void na_zmiane(int /*sygnal*/)
     narysuj_znowu = 1;
 }
 
+// A continue, also after a stop sent from elsewhere, with no Ctrl-Z before
+// it: the shell may have put its own settings on the terminal meanwhile, so
+// the keys are taken again, and the board drawn once more.
+void na_dalej(int /*sygnal*/)
+{
+    if (wziety != 0) {
+        wlacz_klawisze();
+    }
+    narysuj_znowu = 1;
+}
+
+// The signals whose handlers only ask the loop for something; they are held
+// back but for the wait, so that none comes between the loop's look at what
+// they asked and the wait, which would then not see it.
+sigset_t w_czekaniu;  // the mask while waiting
+bool z_maska = false;  // they are held back
+
 // Takes the controlling terminal for keys, if there is one. The handlers
 // have no SA_RESTART, so that a wait they cut short lets the loop draw.
 bool wez_terminal()
@@ -349,6 +366,16 @@ bool wez_terminal()
         terminal = -1;
         return false;
     }
+    sigset_t tylko_w_czekaniu;
+    sigemptyset(&tylko_w_czekaniu);
+    for (const int sygnal : {SIGTSTP, SIGCONT, SIGWINCH}) {
+        sigaddset(&tylko_w_czekaniu, sygnal);
+    }
+    (void)sigprocmask(SIG_BLOCK, &tylko_w_czekaniu, &w_czekaniu);
+    for (const int sygnal : {SIGTSTP, SIGCONT, SIGWINCH}) {
+        sigdelset(&w_czekaniu, sygnal);
+    }
+    z_maska = true;
     struct sigaction reakcja = {};
     reakcja.sa_handler = na_koniec;
     for (const int sygnal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -356,8 +383,9 @@ bool wez_terminal()
     }
     reakcja.sa_handler = na_stop;
     (void)sigaction(SIGTSTP, &reakcja, nullptr);
-    reakcja.sa_handler = na_zmiane;
+    reakcja.sa_handler = na_dalej;
     (void)sigaction(SIGCONT, &reakcja, nullptr);
+    reakcja.sa_handler = na_zmiane;
     (void)sigaction(SIGWINCH, &reakcja, nullptr);
     (void)std::atexit(oddaj_terminal);
     wlacz_klawisze();
@@ -763,7 +791,7 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
         ile.tv_sec = static_cast<time_t>(ns / 1000000000);
         ile.tv_nsec = static_cast<long>(ns % 1000000000);
     }
-    if (ppoll(co, 3, czas ? &ile : nullptr, nullptr) <= 0) {
+    if (ppoll(co, 3, czas ? &ile : nullptr, z_maska ? &w_czekaniu : nullptr) <= 0) {
         return false;
     }
     if (co[0].revents != 0) {
@@ -861,6 +889,7 @@ int main(int argc, char** argv)
     // Passing on, as the dialogue does; or pacing, once a clear is held at
     // the start of `bufor`.
     bool tempo_gry = false;
+    bool terminal_wziety = false;  // asked for once already
     bool pierwsza = true;
     bool koniec_wejscia = false;
     bool krok = false;  // one board on, while paused
@@ -918,12 +947,18 @@ int main(int argc, char** argv)
         if (!tempo_gry) {
             const std::size_t czysc = znajdz_czysc(0);
             const std::size_t gotowe = czysc < zajete ? czysc : zajete - (koniec_wejscia ? 0 : poczatek_czysc());
+            // Whether a clear was found, told before the bytes passed on are
+            // dropped and `zajete` with them.
+            tempo_gry = czysc < zajete;
             if (gotowe > 0) {
                 wypisz(bufor, gotowe);
                 odrzuc(gotowe);
             }
-            tempo_gry = czysc < zajete;
-            if (tempo_gry && pierwsza && ekran) {
+            // The terminal is taken once, whatever the stream holds: text
+            // too long for a board sends this way again, and a second take
+            // would keep the settings of the first as the ones to give back.
+            if (tempo_gry && ekran && !terminal_wziety) {
+                terminal_wziety = true;
                 klawisze = wez_terminal();
             }
             if (!tempo_gry) {

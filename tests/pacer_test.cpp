@@ -149,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Pacer, Streams, testing::Values(
     // The game stopped in the middle of a board.
     StreamCase{"EndsInsideABoard", GameStream(3) + "0101\n00"},
     StreamCase{"EndsInsideAClear", GameStream(3) + kClear.substr(0, 5)},
+    // What could begin a clear is held back for the next read; at the end
+    // of the input, it goes on as it is.
+    StreamCase{"EndsInAnEscape", "Witaj\x1b["},
     StreamCase{"NoClear", std::string(100000, 'x') + "\n"},
     // Far longer than any board, with no clear in it.
     StreamCase{"NoBoard", GameStream(1) + std::string(200000, '1') + kClear + "0\n"}),

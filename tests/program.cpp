@@ -753,6 +753,11 @@ void OnTerminal::Signal(int signal) const
     kill(pid_, signal);
 }
 
+void OnTerminal::SetSettings(const termios& settings) const
+{
+    tcsetattr(master_, TCSANOW, &settings);
+}
+
 void OnTerminal::Resize(int columns, int rows) const
 {
     winsize size{};

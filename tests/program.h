@@ -229,6 +229,9 @@ public:
     std::string errors() const { return WholeFile(errors_); }
     // The terminal's settings now, as `stty -a` would show them.
     termios Settings() const;
+    // Puts `settings` on the terminal, as a shell does when it takes the
+    // terminal back from a stopped program.
+    void SetSettings(const termios& settings) const;
     void Signal(int signal) const;
     // The window's new size, which the programs on it are told of.
     void Resize(int columns, int rows) const;

@@ -460,4 +460,179 @@ TEST(ViewerToAPipe, PassesTheBytesOnAndLeavesTheTerminalAlone)
     EXPECT_TRUE(SameSettings(pacer.Settings(), before));
 }
 
+// Reads what the program writes, into `screen`, until it ends; returns its
+// wait status, or -1 at the deadline.
+int DrainUntilExit(OnTerminal& terminal, Emulator& screen, steady_clock::time_point deadline)
+{
+    for (;;) {
+        const int status = terminal.WaitForExit(milliseconds(0));
+        if (status != -1 || steady_clock::now() > deadline) {
+            for (std::string bytes; !(bytes = terminal.Read(steady_clock::now() + milliseconds(50))).empty();) {
+                screen.Feed(bytes);
+            }
+            return status;
+        }
+        const std::string bytes = terminal.Read(steady_clock::now() + milliseconds(20));
+        screen.Feed(bytes);
+    }
+}
+
+// Text far longer than a board between two clears sends the viewer back to
+// passing bytes on, before any board: the terminal is still taken once, and
+// given back as it was found.
+TEST(ViewerStream, TakesTheTerminalOnceWhateverTheStreamHolds)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    OnTerminal pacer(Input::Pipe, PacerCommand({"1000"}));
+    ASSERT_TRUE(pacer.started());
+    const termios before = pacer.Settings();
+    Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+    const std::vector<Board> boards = RandomBoards(2);
+    pacer.Type(Session::Dialogue(1) + kClear + std::string(70000, 'x') + Stream(boards).substr(Session::Dialogue(2).size()));
+    pacer.CloseInput();
+    const int status = DrainUntilExit(pacer, screen, steady_clock::now() + seconds(30));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+    EXPECT_TRUE(SameSettings(pacer.Settings(), before)) << "the terminal is left as the viewer set it";
+}
+
+// However long the text before the first clear, the first board shows as
+// soon as it is whole, without waiting for more input.
+TEST(ViewerStream, ShowsTheFirstBoardWithoutWaitingForMoreInput)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "a Windows console gets screen buffers, not escapes";
+    }
+    OnTerminal pacer(Input::Pipe, PacerCommand({"1"}));
+    ASSERT_TRUE(pacer.started());
+    Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+    const std::vector<Board> boards = RandomBoards(1);
+    // More text before the first clear than the first board and its
+    // closing clear after it, all in one read; the input stays open.
+    std::string text = Session::Dialogue(1);
+    text.resize(2000, 'x');
+    const std::string stream = text + Stream(boards).substr(Session::Dialogue(2).size());
+    ASSERT_LE(stream.size(), 4096U) << "not one read";
+    pacer.Type(stream);
+    const std::string first = StatusLine(0, boards[0].population(), "1/s", OnTerminal::kColumns);
+    EXPECT_TRUE(ReadUntil(pacer, screen, [&] { return screen.line(kRows) == first && screen.board() == boards[0]; },
+                          steady_clock::now() + seconds(10)))
+        << screen.text();
+}
+
+// A first clear that comes in two reads is still the start of the boards:
+// the status line counts from the first one, generation 0.
+TEST(ViewerStream, CountsFromTheFirstBoardWhenTheFirstClearComesInTwoReads)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "a Windows console gets screen buffers, not escapes";
+    }
+    OnTerminal pacer(Input::Pipe, PacerCommand({"100"}));
+    ASSERT_TRUE(pacer.started());
+    Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+    const std::vector<Board> boards = RandomBoards(3);
+    const std::string stream = Stream(boards);
+    const std::size_t split = Session::Dialogue(2).size() + 4;
+    pacer.Type(stream.substr(0, split));
+    std::this_thread::sleep_for(milliseconds(200));
+    pacer.Type(stream.substr(split));
+    for (int generation = 0; generation < 3; ++generation) {
+        const std::string status =
+            StatusLine(generation, boards[generation].population(), "100/s", OnTerminal::kColumns);
+        ASSERT_TRUE(ReadUntil(pacer, screen, [&] { return screen.line(kRows) == status; },
+                              steady_clock::now() + seconds(10)))
+            << "generation " << generation << ":\n" << screen.text();
+        EXPECT_EQ(screen.board(), boards[generation]) << "generation " << generation;
+    }
+}
+
+// Slowing down just after a board puts the next one a new interval after
+// that board, not at once.
+TEST(ViewerKeys, SlowingDownPutsTheNextBoardANewIntervalAfterTheLast)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    Watched game("zoladz.txt", "2");
+    ASSERT_TRUE(game.terminal().started());
+    ASSERT_TRUE(game.Until([&] { return game.Generation() >= 1; })) << game.screen().text();
+    const int from = game.Generation();
+    ASSERT_TRUE(game.Until([&] { return game.Generation() == from + 1; })) << game.screen().text();
+    const auto shown = steady_clock::now();
+    game.Press("-");
+    ASSERT_TRUE(game.Until([&] { return game.Generation() == from + 2; })) << game.screen().text();
+    const auto interval = duration_cast<milliseconds>(steady_clock::now() - shown);
+    EXPECT_EQ(game.Pace(), "1/s");
+    // 1 s at the new pace; 0.5 s at the old one, or none at all.
+    EXPECT_GT(interval.count(), 750) << "the next board came too soon after -";
+    game.Press("q");
+}
+
+// A stop and a continue sent from elsewhere, with no Ctrl-Z: the viewer
+// takes the keys again, whatever settings were put on the terminal
+// meanwhile, and draws the board once more.
+TEST(ViewerWayOut, ContinueFromElsewhereTakesTheKeysAgainAndRedraws)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    OnTerminal pacer(Input::Pipe, PacerCommand({"20"}));
+    ASSERT_TRUE(pacer.started());
+    const termios before = pacer.Settings();
+    Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+    const std::vector<Board> boards = RandomBoards(3);
+    pacer.Type(Stream(boards));
+    const auto deadline = steady_clock::now() + seconds(30);
+    ASSERT_TRUE(ReadUntil(pacer, screen, [&] { return screen.line(kRows).rfind("pokolenie 2 ", 0) == 0; }, deadline))
+        << screen.text();
+    pacer.Signal(SIGSTOP);
+    ASSERT_TRUE(pacer.WaitForStop(seconds(10)));
+    pacer.SetSettings(before);  // as a shell does
+    pacer.Signal(SIGCONT);
+    Emulator fresh(OnTerminal::kColumns, OnTerminal::kRows, true);
+    ASSERT_TRUE(ReadUntil(pacer, fresh, [&] { return fresh.board() == boards[2] && fresh.line(kRows) ==
+        StatusLine(2, boards[2].population(), "20/s", OnTerminal::kColumns); }, deadline))
+        << "not drawn again:\n" << fresh.text();
+    EXPECT_FALSE(pacer.Cooked()) << "the keys were not taken again";
+    pacer.TypeAtTerminal("q");
+    EXPECT_EQ(pacer.WaitForExit(seconds(10)), 0);
+    EXPECT_TRUE(SameSettings(pacer.Settings(), before));
+}
+
+// Ctrl-Z in a shell that puts back no settings of its own (dash): the
+// viewer gives them back before it stops; after a few commands and fg,
+// the board and the status line are drawn again with nothing left of the
+// commands anywhere, and q leaves the settings as they were.
+TEST(ViewerInDash, CtrlZGivesTheSettingsBackAndFgLeavesNoResidue)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    OnTerminal shell(Input::Terminal, {"sh", "-c", "PS1='$ ' exec dash -i 2>&1"});
+    ASSERT_TRUE(shell.started());
+    Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+    const auto deadline = steady_clock::now() + seconds(30);
+    const auto until = [&](const auto& done) { return ReadUntil(shell, screen, done, deadline); };
+    ASSERT_TRUE(until([&] { return screen.line(0) == "$"; })) << screen.text();
+    const termios before = shell.Settings();
+    shell.TypeAtTerminal(ShellCommand() + " < " + ShellQuote(PatternsFolder() + "/zoladz.txt") + " | " +
+                         ShellWords(PacerCommand({"20"})) + "\r");
+    ASSERT_TRUE(until([&] { return screen.line(kRows).rfind("pokolenie 3 ", 0) == 0; })) << screen.text();
+    shell.TypeAtTerminal("\x1a");
+    ASSERT_TRUE(until([&] { return screen.Contains("Stopped") && screen.line(screen.cursor_row()) == "$"; }))
+        << screen.text();
+    EXPECT_TRUE(SameSettings(shell.Settings(), before)) << "stopped with the terminal's settings changed";
+    shell.TypeAtTerminal("seq 1 30; echo done\r");
+    ASSERT_TRUE(until([&] { return screen.Contains("done") && screen.line(screen.cursor_row()) == "$"; }))
+        << screen.text();
+    shell.TypeAtTerminal("fg\r");
+    ASSERT_TRUE(until([&] { return screen.ShowsABoard() && screen.line(kRows).rfind("pokolenie ", 0) == 0; }))
+        << "something left beside the board:\n" << screen.text();
+    EXPECT_FALSE(shell.Cooked());
+    shell.TypeAtTerminal("q");
+    ASSERT_TRUE(until([&] { return screen.line(screen.cursor_row()) == "$"; })) << screen.text();
+    EXPECT_TRUE(SameSettings(shell.Settings(), before));
+}
+
 }  // namespace
