@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct Wzor {
     std::string regula;
     std::string nazwa;
     std::vector<std::string> komentarze;
+    std::size_t dlugosc_komentarzy = 0;
 
     std::int64_t szerokosc() const { return ile == 0 ? 0 : prawo - lewo + 1; }
     std::int64_t wysokosc() const { return ile == 0 ? 0 : dol - gora + 1; }
@@ -102,13 +104,39 @@ bool dodaj(Wzor& w, std::int64_t x, std::int64_t y, Blad& b, long linia)
 }
 
 // A name or a comment as it may be shown: control characters, an escape
-// among them, would act on the terminal that shows the dialogue.
-std::string bez_sterujacych(const std::string& tekst)
+// among them, would act on the terminal that shows the dialogue. That is the
+// C0 controls and DEL, and the C1 controls (U+0080 to U+009F, CSI among
+// them) as UTF-8 writes them; a byte that is no part of UTF-8 is shown as ?
+// too, since a terminal may take a lone 0x9B for CSI.
+std::string bez_sterujacych(std::string_view tekst)
 {
     std::string czysty;
-    for (const char c : tekst) {
-        const auto u = static_cast<unsigned char>(c);
-        czysty += u == '\t' ? ' ' : (u < 0x20 || u == 0x7f) ? '?' : c;
+    for (std::size_t i = 0; i < tekst.size();) {
+        const auto u = static_cast<unsigned char>(tekst[i]);
+        if (u < 0x80) {
+            czysty += u == '\t' ? ' ' : (u < 0x20 || u == 0x7f) ? '?' : static_cast<char>(u);
+            ++i;
+            continue;
+        }
+        // The length of the UTF-8 sequence that begins here, its code
+        // point, and whether it is whole and in its shortest form.
+        const std::size_t dlugosc = u >= 0xf0 && u <= 0xf4 ? 4 : u >= 0xe0 ? 3 : u >= 0xc2 && u <= 0xdf ? 2 : 0;
+        std::uint32_t znak = dlugosc == 4 ? (u & 0x07U) : dlugosc == 3 ? (u & 0x0fU) : (u & 0x1fU);
+        bool dobry = dlugosc > 0 && i + dlugosc <= tekst.size();
+        for (std::size_t k = 1; dobry && k < dlugosc; ++k) {
+            const auto c = static_cast<unsigned char>(tekst[i + k]);
+            dobry = (c & 0xc0U) == 0x80;
+            znak = (znak << 6) | (c & 0x3fU);
+        }
+        dobry = dobry && !(dlugosc == 3 && znak < 0x800) && !(dlugosc == 4 && (znak < 0x10000 || znak > 0x10ffff)) &&
+                !(znak >= 0xd800 && znak <= 0xdfff) && !(znak >= 0x80 && znak <= 0x9f);
+        if (!dobry) {
+            czysty += '?';
+            ++i;
+            continue;
+        }
+        czysty.append(tekst.substr(i, dlugosc));
+        i += dlugosc;
     }
     const std::size_t koniec = czysty.find_last_not_of(' ');
     czysty.erase(koniec == std::string::npos ? 0 : koniec + 1);
@@ -116,29 +144,108 @@ std::string bez_sterujacych(const std::string& tekst)
     return poczatek == std::string::npos ? std::string() : czysty.substr(poczatek);
 }
 
-// === Lines of text ==========================================================
-
-// The file's lines, each without its LF or CR LF.
-std::vector<std::string> linie(const std::string& tekst)
+// Keeps a comment for the words after the dialogue, up to 64 KiB of them
+// in all: they are for a person to read, and a file of 16 MiB of comments
+// would otherwise be kept, and written, whole.
+void dodaj_komentarz(Wzor& w, std::string tekst)
 {
-    std::vector<std::string> wynik;
-    std::size_t od = 0;
-    while (od < tekst.size()) {
-        std::size_t koniec = tekst.find('\n', od);
-        if (koniec == std::string::npos) {
-            koniec = tekst.size();
-        }
-        std::string linia = tekst.substr(od, koniec - od);
-        if (!linia.empty() && linia.back() == '\r') {
-            linia.pop_back();
-        }
-        wynik.push_back(std::move(linia));
-        od = koniec + 1;
+    constexpr std::size_t NAJWIECEJ = 64 << 10;
+    if (w.dlugosc_komentarzy + tekst.size() <= NAJWIECEJ) {
+        w.dlugosc_komentarzy += tekst.size() + 1;
+        w.komentarze.push_back(std::move(tekst));
     }
-    return wynik;
 }
 
-bool zaczyna(const std::string& tekst, const char* poczatek)
+// === Lines of text ==========================================================
+
+// The file's lines, each without its line end: LF, CR LF, CR CR LF (as a
+// file whose CR LF went through a Windows text mode once more has it) or a
+// CR alone (as old Macs wrote them). A line is a view into the text, which
+// must outlive this. Only where every 64th line begins is kept, so that a
+// file of 16 MiB of line ends takes a megabyte more, and not 33 bytes a
+// line as a string each would; the readers go through the lines in order,
+// and the line after the last one asked for is found at once.
+class Linie {
+public:
+    explicit Linie(const std::string& tekst) : tekst_(tekst)
+    {
+        for (std::size_t od = 0; od < tekst.size(); od = nastepna(od)) {
+            if (ile_ % CO_ILE == 0) {
+                poczatki_.push_back(static_cast<std::uint32_t>(od));
+            }
+            ++ile_;
+        }
+    }
+
+    std::size_t size() const { return ile_; }
+    bool empty() const { return ile_ == 0; }
+    std::string_view operator[](std::size_t n) const
+    {
+        if (ostatnia_ == n) {
+            return widok_;
+        }
+        std::size_t od = 0;
+        if (ostatnia_ != BRAK && n == ostatnia_ + 1) {
+            od = nastepna_od_;
+        } else {
+            od = poczatki_[n / CO_ILE];
+            for (std::size_t k = n / CO_ILE * CO_ILE; k < n; ++k) {
+                od = nastepna(od);
+            }
+        }
+        nastepna_od_ = nastepna(od);
+        std::size_t koniec = nastepna_od_;
+        while (koniec > od && (tekst_[koniec - 1] == '\n' || tekst_[koniec - 1] == '\r')) {
+            --koniec;
+        }
+        ostatnia_ = n;
+        widok_ = std::string_view(tekst_).substr(od, koniec - od);
+        return widok_;
+    }
+
+    class Iterator {
+    public:
+        Iterator(const Linie& linie, std::size_t n) : linie_(linie), n_(n) {}
+        std::string_view operator*() const { return linie_[n_]; }
+        Iterator& operator++()
+        {
+            ++n_;
+            return *this;
+        }
+        bool operator!=(const Iterator& inny) const { return n_ != inny.n_; }
+
+    private:
+        const Linie& linie_;
+        std::size_t n_;
+    };
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+
+private:
+    static constexpr std::size_t CO_ILE = 64;
+    static constexpr std::size_t BRAK = static_cast<std::size_t>(-1);
+
+    // Where the line after the one that begins at `od` begins.
+    std::size_t nastepna(std::size_t od) const
+    {
+        for (std::size_t i = od; i < tekst_.size(); ++i) {
+            const char c = tekst_[i];
+            if (c == '\n' || (c == '\r' && (i + 1 == tekst_.size() || (tekst_[i + 1] != '\n' && tekst_[i + 1] != '\r')))) {
+                return i + 1;
+            }
+        }
+        return tekst_.size();
+    }
+
+    const std::string& tekst_;
+    std::size_t ile_ = 0;
+    std::vector<std::uint32_t> poczatki_;  // where lines 0, 64, 128 ... begin
+    mutable std::size_t ostatnia_ = BRAK;  // the line last asked for
+    mutable std::string_view widok_;       // that line
+    mutable std::size_t nastepna_od_ = 0;  // where the line after it begins
+};
+
+bool zaczyna(std::string_view tekst, const char* poczatek)
 {
     return tekst.compare(0, std::strlen(poczatek), poczatek) == 0;
 }
@@ -153,14 +260,14 @@ std::string male(std::string tekst)
     return tekst;
 }
 
-bool pusta(const std::string& linia)
+bool pusta(std::string_view linia)
 {
     return linia.find_first_not_of(" \t") == std::string::npos;
 }
 
 // A whole number, with a sign, from `tekst` at `i`, which it moves past it;
 // false if there is none or it is beyond any pattern.
-bool liczba(const std::string& tekst, std::size_t& i, std::int64_t& wynik)
+bool liczba(std::string_view tekst, std::size_t& i, std::int64_t& wynik)
 {
     bool minus = false;
     if (i < tekst.size() && (tekst[i] == '-' || tekst[i] == '+')) {
@@ -182,7 +289,7 @@ bool liczba(const std::string& tekst, std::size_t& i, std::int64_t& wynik)
     return true;
 }
 
-void pomin_odstepy(const std::string& tekst, std::size_t& i)
+void pomin_odstepy(std::string_view tekst, std::size_t& i)
 {
     while (i < tekst.size() && (tekst[i] == ' ' || tekst[i] == '\t')) {
         ++i;
@@ -200,9 +307,9 @@ bool to_zycie(const std::string& regula, const Wzor& w);
 // end of a line (so 4$ leaves three blank lines), ! for the end of the
 // pattern. Blanks, tabs and line ends may stand anywhere between them.
 
-bool rle_test(const std::vector<std::string>& l)
+bool rle_test(const Linie& l)
 {
-    for (const std::string& linia : l) {
+    for (const std::string_view linia : l) {
         if (pusta(linia) || linia[0] == '#') {
             continue;
         }
@@ -220,7 +327,7 @@ bool rle_test(const std::vector<std::string>& l)
     return false;
 }
 
-bool rle_naglowek(const std::string& linia, long numer, Wzor& w, Blad& b)
+bool rle_naglowek(std::string_view linia, long numer, Wzor& w, Blad& b)
 {
     // Pairs of key = value, split by commas.
     std::size_t od = 0;
@@ -229,10 +336,10 @@ bool rle_naglowek(const std::string& linia, long numer, Wzor& w, Blad& b)
         if (koniec == std::string::npos) {
             koniec = linia.size();
         }
-        std::string para = linia.substr(od, koniec - od);
+        std::string para(linia.substr(od, koniec - od));
         if (male(bez_sterujacych(para)).compare(0, 4, "rule") == 0) {
             // The rule is the rest of the line: a bounded grid's has a comma.
-            para = linia.substr(od);
+            para = std::string(linia.substr(od));
             koniec = linia.size();
         }
         const std::size_t rowna = para.find('=');
@@ -259,11 +366,11 @@ bool rle_naglowek(const std::string& linia, long numer, Wzor& w, Blad& b)
     return true;
 }
 
-bool rle_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
+bool rle_wczytaj(const Linie& l, Wzor& w, Blad& b)
 {
     std::size_t n = 0;
     for (; n < l.size() && (pusta(l[n]) || l[n][0] == '#'); ++n) {
-        const std::string& linia = l[n];
+        const std::string_view linia = l[n];
         if (pusta(linia)) {
             continue;
         }
@@ -273,7 +380,7 @@ bool rle_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
             }
         } else if (zaczyna(linia, "#C") || zaczyna(linia, "#c") || zaczyna(linia, "#O")) {
             if (!zaczyna(linia, "#CXRLE")) {
-                w.komentarze.push_back(bez_sterujacych(linia.substr(2)));
+                dodaj_komentarz(w, bez_sterujacych(linia.substr(2)));
             }
         } else if (zaczyna(linia, "#r")) {
             // XLife's way to give the rule, as S/B.
@@ -316,7 +423,7 @@ bool rle_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
     std::int64_t y = 0;
     std::int64_t ile = -1;  // the count before the next tag, if any
     for (; n < l.size(); ++n) {
-        const std::string& linia = l[n];
+        const std::string_view linia = l[n];
         const long numer = static_cast<long>(n + 1);
         if (!linia.empty() && linia[0] == '#') {
             continue;
@@ -373,9 +480,9 @@ bool rle_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
 // other line is a row of . for dead cells and O or * for live ones, of any
 // length, an empty one a row of dead cells.
 
-bool plaintext_test(const std::vector<std::string>& l)
+bool plaintext_test(const Linie& l)
 {
-    for (const std::string& linia : l) {
+    for (const std::string_view linia : l) {
         if (pusta(linia)) {
             continue;
         }
@@ -384,18 +491,18 @@ bool plaintext_test(const std::vector<std::string>& l)
     return false;
 }
 
-bool plaintext_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
+bool plaintext_wczytaj(const Linie& l, Wzor& w, Blad& b)
 {
     std::int64_t y = 0;
     bool rzedy = false;
     for (std::size_t n = 0; n < l.size(); ++n) {
-        const std::string& linia = l[n];
+        const std::string_view linia = l[n];
         if (!linia.empty() && linia[0] == '!') {
             const std::string tekst = bez_sterujacych(linia.substr(1));
             if (w.nazwa.empty() && !rzedy && zaczyna(tekst, "Name:")) {
                 w.nazwa = bez_sterujacych(tekst.substr(5));
             } else if (!tekst.empty()) {
-                w.komentarze.push_back(tekst);
+                dodaj_komentarz(w, tekst);
             }
             continue;
         }
@@ -420,15 +527,15 @@ bool plaintext_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
 //
 // #Life 1.06, then one live cell a line, as x and y, which may be negative.
 
-bool life106_test(const std::vector<std::string>& l)
+bool life106_test(const Linie& l)
 {
     return !l.empty() && zaczyna(l[0], "#Life 1.06");
 }
 
-bool life106_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
+bool life106_wczytaj(const Linie& l, Wzor& w, Blad& b)
 {
     for (std::size_t n = 1; n < l.size(); ++n) {
-        const std::string& linia = l[n];
+        const std::string_view linia = l[n];
         const long numer = static_cast<long>(n + 1);
         if (pusta(linia)) {
             continue;
@@ -437,7 +544,7 @@ bool life106_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
             if (zaczyna(linia, "#N") && w.nazwa.empty()) {
                 w.nazwa = bez_sterujacych(linia.substr(2));
             } else if (zaczyna(linia, "#C") || zaczyna(linia, "#D")) {
-                w.komentarze.push_back(bez_sterujacych(linia.substr(2)));
+                dodaj_komentarz(w, bez_sterujacych(linia.substr(2)));
             }
             continue;
         }
@@ -462,21 +569,21 @@ bool life106_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
 // #Life 1.05, #D lines of description, #N for Life or #R with another rule,
 // and blocks, each #P x y and then rows of . and * from that corner.
 
-bool life105_test(const std::vector<std::string>& l)
+bool life105_test(const Linie& l)
 {
     return !l.empty() && zaczyna(l[0], "#Life 1.05");
 }
 
-bool life105_wczytaj(const std::vector<std::string>& l, Wzor& w, Blad& b)
+bool life105_wczytaj(const Linie& l, Wzor& w, Blad& b)
 {
     std::int64_t x0 = 0;
     std::int64_t y = 0;
     for (std::size_t n = 1; n < l.size(); ++n) {
-        const std::string& linia = l[n];
+        const std::string_view linia = l[n];
         const long numer = static_cast<long>(n + 1);
         if (!linia.empty() && linia[0] == '#') {
             if (zaczyna(linia, "#D") || zaczyna(linia, "#C")) {
-                w.komentarze.push_back(bez_sterujacych(linia.substr(2)));
+                dodaj_komentarz(w, bez_sterujacych(linia.substr(2)));
             } else if (zaczyna(linia, "#N")) {
                 w.regula_podana = true;
                 w.regula = "B3/S23";
@@ -550,6 +657,12 @@ bool rozpakuj(std::string& tekst, Blad& b)
         if (stan == Z_BUF_ERROR && z.avail_in == 0) {
             break;  // the file ends before the stream does
         }
+        // A file of several members, as two gzipped files put together
+        // make: each is read in turn, as zcat reads them.
+        if (stan == Z_STREAM_END && z.avail_in >= 2 && z.next_in[0] == 0x1f && z.next_in[1] == 0x8b &&
+            inflateReset(&z) == Z_OK) {
+            stan = Z_OK;
+        }
     }
     inflateEnd(&z);
     if (stan != Z_STREAM_END) {
@@ -561,8 +674,8 @@ bool rozpakuj(std::string& tekst, Blad& b)
 
 // One reader for each format, tried in this order on the file's content.
 struct Format {
-    bool (*test)(const std::vector<std::string>&);
-    bool (*wczytaj)(const std::vector<std::string>&, Wzor&, Blad&);
+    bool (*test)(const Linie&);
+    bool (*wczytaj)(const Linie&, Wzor&, Blad&);
 };
 
 constexpr Format FORMATY[] = {
@@ -578,13 +691,17 @@ bool wczytaj_wzor(std::string tekst, Wzor& w, Blad& b)
         static_cast<unsigned char>(tekst[1]) == 0x8b && !rozpakuj(tekst, b)) {
         return false;
     }
+    // A UTF-8 byte-order mark, as some editors on Windows begin a file.
+    if (zaczyna(tekst, "\xef\xbb\xbf")) {
+        tekst.erase(0, 3);
+    }
     if (zaczyna(tekst, "[M2]")) {
         return blad(b, "to plik macrocell ([M2]), ktory trzyma wzory daleko wieksze niz ta plansza");
     }
     if (tekst.find('\0') != std::string::npos) {
         return blad(b, "to nie jest plik tekstowy; czytam RLE, plaintext (.cells), Life 1.05 i 1.06, tez spakowane gzip");
     }
-    const std::vector<std::string> l = linie(tekst);
+    const Linie l(tekst);
     for (const Format& format : FORMATY) {
         if (format.test(l)) {
             return format.wczytaj(l, w, b);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -225,6 +226,71 @@ TEST(Words, CarryNoControlCharacters)
     EXPECT_EQ(c.out.find_first_of("\x1b\x07"), std::string::npos) << c.out;
 }
 
+// C1 controls (CSI, U+009B, among them), as UTF-8 writes them or as a lone
+// byte, reach neither standard output nor standard error; letters beyond
+// ASCII do.
+TEST(Words, CarryNoC1Controls)
+{
+    const TemporaryFile made("c1.rle");
+    std::ofstream(made.path(), std::ios::binary) << "#N Na\xc2\x9b" "2J\x9bme \xc5\x9bwiat\n#C \xc2\x85koniec\nx = 1, y = 1\no!\n";
+    const Converted c = Convert({made.path()});
+    ASSERT_EQ(c.status, 0) << c.errors;
+    EXPECT_EQ(c.out.find("\xc2\x9b"), std::string::npos) << c.out;
+    EXPECT_EQ(c.out.find("\xc2\x85"), std::string::npos) << c.out;
+    EXPECT_EQ(c.out.find('\x9b' + std::string("me")), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("\xc5\x9bwiat"), std::string::npos) << "a letter lost:\n" << c.out;
+
+    const TemporaryFile rule("c1-rule.rle");
+    std::ofstream(rule.path(), std::ios::binary) << "x = 1, y = 1, rule = B3\xc2\x9b" "2J/S23\no!\n";
+    const Converted refused = Convert({rule.path()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.errors.find("regula"), std::string::npos) << refused.errors;
+    EXPECT_EQ(refused.errors.find("\xc2\x9b"), std::string::npos) << refused.errors;
+}
+
+// Line ends of every kind, and a byte-order mark, read as plain lines; a
+// gzip file of two members is read whole, as zcat reads it.
+TEST(Formats, LineEndsMarksAndGzipMembers)
+{
+    const std::string text = Contents(File("proba.rle"));
+    const auto with_ends = [&](const std::string& end) {
+        std::string changed;
+        for (const char c : text) {
+            changed += c == '\n' ? end : std::string(1, c);
+        }
+        return changed;
+    };
+    struct Variant {
+        const char* name;
+        std::string contents;
+    };
+    const std::string plaintext = Contents(File("proba.cells"));
+    for (const Variant& v : {Variant{"CR alone", with_ends("\r")}, Variant{"CR CR LF", with_ends("\r\r\n")},
+                             Variant{"a byte-order mark", "\xef\xbb\xbf" + text},
+                             Variant{"a plaintext with a byte-order mark", "\xef\xbb\xbf" + plaintext}}) {
+        SCOPED_TRACE(v.name);
+        const TemporaryFile made("line-ends.rle");
+        std::ofstream(made.path(), std::ios::binary) << v.contents;
+        const Converted c = Convert({made.path()});
+        ASSERT_EQ(c.status, 0) << c.errors;
+        std::string error;
+        EXPECT_EQ(Dialogue(c.out, error), kCentred) << error << "\n" << c.out;
+    }
+
+    // Cut between its header and its cells, each half gzipped alone.
+    const TemporaryFile made("two-members.rle.gz");
+    const std::size_t cut = text.find("x =");
+    const std::string command = "{ head -c " + std::to_string(cut) + " " + ShellQuote(File("proba.rle")) +
+                                " | gzip; tail -c +" + std::to_string(cut + 1) + " " +
+                                ShellQuote(File("proba.rle")) + " | gzip; } > " + ShellQuote(made.path());
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Converted c = Convert({made.path()});
+    ASSERT_EQ(c.status, 0) << c.errors;
+    std::string error;
+    EXPECT_EQ(Dialogue(c.out, error), kCentred) << error << "\n" << c.out;
+    EXPECT_NE(c.out.find("Proba"), std::string::npos) << "the first member's name is lost:\n" << c.out;
+}
+
 struct PlaceCase {
     const char* name;
     std::vector<std::string> options;
@@ -271,7 +337,12 @@ INSTANTIATE_TEST_SUITE_P(Options, Placement, testing::Values(
     PlaceCase{"PastTheRightAtTheBottom", {"--at", "67", "17"}, {}},
     PlaceCase{"Turned", {"--rotate", "--at", "32", "9"}, kTurned},
     PlaceCase{"TurnedFourTimes", {"--rotate", "--rotate", "--rotate", "--rotate"}, kCentred},
-    PlaceCase{"Mirrored", {"--flip", "--at", "32", "9"}, kMirrored}),
+    PlaceCase{"Mirrored", {"--flip", "--at", "32", "9"}, kMirrored},
+    // The turns and mirrors apply in the order given.
+    PlaceCase{"TurnedThenMirrored", {"--rotate", "--flip", "--at", "32", "9"},
+              {{32, 10}, {32, 11}, {33, 9}, {33, 10}, {35, 13}}},
+    PlaceCase{"MirroredThenTurned", {"--flip", "--rotate", "--at", "32", "9"},
+              {{35, 12}, {35, 11}, {34, 13}, {34, 12}, {32, 9}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A pattern of 21 x 20 fits only turned a quarter.
