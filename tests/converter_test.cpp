@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -283,7 +282,8 @@ TEST(Formats, LineEndsMarksAndGzipMembers)
     const std::string command = "{ head -c " + std::to_string(cut) + " " + ShellQuote(File("proba.rle")) +
                                 " | gzip; tail -c +" + std::to_string(cut + 1) + " " +
                                 ShellQuote(File("proba.rle")) + " | gzip; } > " + ShellQuote(made.path());
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    Program shell(Output::Pipe, false, Input::Pipe, {"sh", "-c", command});
+    ASSERT_EQ(shell.WaitForExit(seconds(30)), 0);
     const Converted c = Convert({made.path()});
     ASSERT_EQ(c.status, 0) << c.errors;
     std::string error;

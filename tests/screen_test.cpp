@@ -319,8 +319,19 @@ std::vector<std::string> AllLines(const std::string& path)
 // The game, or the game's stream through gra-w-zycie-wolno, in a Windows
 // console.
 enum class InTheConsole { Game, Pacer };
+// How the program is ended: Ctrl-C; or, for the viewer, q, or the end of
+// its input.
+enum class Ending { CtrlC, Q, EndOfInput };
 
-class WindowsConsole : public testing::TestWithParam<InTheConsole> {};
+struct ConsoleCase {
+    const char* name;
+    InTheConsole program;
+    Ending ending;
+};
+
+void PrintTo(const ConsoleCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowsConsole : public testing::TestWithParam<ConsoleCase> {};
 
 // A Windows console may take less of a write than it was given. The program
 // must then write the rest before it shows the board, and it must draw on
@@ -330,7 +341,9 @@ class WindowsConsole : public testing::TestWithParam<InTheConsole> {};
 // blank: nothing written to it since it was last blanked whole, and the
 // console's input mode must be what it was. The viewer shows its status
 // line under the board, pauses on space and steps on by one on n, keys
-// that come through the console's own input. A shim loaded into the program
+// that come through the console's own input, and drops the keys typed
+// before its boards began (a q among them); it gives the console's input
+// mode back on q and at the end of its input too. A shim loaded into the program
 // halves every write to the console and logs each buffer made, each escape,
 // and each write to and blanking of the console's own buffer.
 TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLeavesItBlank)
@@ -338,7 +351,8 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
     if (!WindowsBuild()) {
         GTEST_SKIP() << "the console API is the Windows build's";
     }
-    const bool pacer = GetParam() == InTheConsole::Pacer;
+    const bool pacer = GetParam().program == InTheConsole::Pacer;
+    const Ending ending = GetParam().ending;
     const std::string program_path = pacer ? PacerCommand().back() : ProgramPath();
     const std::string folder = ProgramPath().substr(0, ProgramPath().rfind('/') + 1);
     const std::string launcher = folder + "with-console-shim.exe";
@@ -380,6 +394,10 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
                                                  << screen.text() << program.errors();
     }
     if (pacer) {
+        // Typed before the boards: not keys for the viewer, which would end
+        // on this one.
+        std::ofstream(keys.path(), std::ios::app) << 'q';
+        std::this_thread::sleep_for(milliseconds(300));
         // The game's stream on a pipe: a clear, then each board and a clear.
         stream = kClear;
         for (int i = 0; i < 400; ++i) {
@@ -457,12 +475,23 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
         EXPECT_TRUE(status("pauza"));
     }
 
-    // Ctrl-C at the terminal.
-    program.TypeAtTerminal("\x03");
+    switch (ending) {
+    case Ending::CtrlC:
+        program.TypeAtTerminal("\x03");
+        break;
+    case Ending::Q:
+        std::ofstream(keys.path(), std::ios::app) << 'q';
+        break;
+    case Ending::EndOfInput:
+        // On from the pause, which reads nothing from the pipe.
+        std::ofstream(keys.path(), std::ios::app) << ' ';
+        program.CloseInput();
+        break;
+    }
     while (Lines(log, "ended") == 0 && steady_clock::now() < deadline) {
         (void)program.Read(std::min(deadline, steady_clock::now() + milliseconds(50)));
     }
-    ASSERT_EQ(Lines(log, "ended"), 1) << "Ctrl-C did not stop the program";
+    ASSERT_EQ(Lines(log, "ended"), 1) << "the program did not end";
     const std::vector<std::string> lines = AllLines(log);
     const auto blanked = std::find(lines.rbegin(), lines.rend(), "blanked the console's own buffer");
     ASSERT_NE(blanked, lines.rend()) << "the console's own buffer was never blanked whole after the dialogue";
@@ -471,9 +500,11 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
     EXPECT_EQ(Lines(log, "input mode as it was"), 1) << "the console's input mode was not given back";
 }
 
-void PrintTo(InTheConsole program, std::ostream* os) { *os << (program == InTheConsole::Game ? "Game" : "Pacer"); }
-
-INSTANTIATE_TEST_SUITE_P(Programs, WindowsConsole, testing::Values(InTheConsole::Game, InTheConsole::Pacer),
-                         [](const auto& info) { return info.param == InTheConsole::Game ? "Game" : "Pacer"; });
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsConsole, testing::Values(
+    ConsoleCase{"Game", InTheConsole::Game, Ending::CtrlC},
+    ConsoleCase{"Pacer", InTheConsole::Pacer, Ending::CtrlC},
+    ConsoleCase{"PacerQ", InTheConsole::Pacer, Ending::Q},
+    ConsoleCase{"PacerEndOfInput", InTheConsole::Pacer, Ending::EndOfInput}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
