@@ -32,12 +32,17 @@
 // on Windows the console API.
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -48,9 +53,9 @@
 #endif
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -150,6 +155,85 @@ bool rozpoznaj(const char* tekst, std::size_t dlugosc)
     return true;
 }
 
+// === The kept boards =======================================================
+//
+// Every board shown on a terminal is kept, packed a cell to a bit, for b to
+// go back to and r to start again from: generation 0 always, and the last
+// ones in a ring of chunks, made as they are needed, up to 100,352 boards
+// in 17.2 MiB; past that the oldest give way, and the memory stays flat.
+
+constexpr std::size_t BAJTY_PLANSZY = (RZEDY * KOLUMNY + 7) / 8;
+constexpr std::size_t NA_KAWALEK = 1024;  // boards to a chunk
+constexpr std::size_t KAWALKI = 98;
+constexpr long long ZACHOWANYCH = static_cast<long long>(NA_KAWALEK * KAWALKI);
+
+struct Zachowane {
+    unsigned char zero[BAJTY_PLANSZY] = {};  // generation 0
+    std::vector<std::unique_ptr<unsigned char[]>> kawalki;
+    long long najnowsze = -1;  // the newest generation kept
+} Z;
+
+unsigned char* miejsce(long long generacja)
+{
+    if (generacja == 0) {
+        return Z.zero;
+    }
+    const auto i = static_cast<std::size_t>(generacja % ZACHOWANYCH);
+    if (Z.kawalki.size() <= i / NA_KAWALEK) {
+        Z.kawalki.resize(i / NA_KAWALEK + 1);
+    }
+    auto& kawalek = Z.kawalki[i / NA_KAWALEK];
+    if (!kawalek) {
+        kawalek = std::make_unique<unsigned char[]>(NA_KAWALEK * BAJTY_PLANSZY);
+    }
+    return kawalek.get() + i % NA_KAWALEK * BAJTY_PLANSZY;
+}
+
+// Keeps `plansza` as the newest generation, which it becomes.
+void zachowaj()
+{
+    pokolenie = ++Z.najnowsze;
+    unsigned char* bity = miejsce(pokolenie);
+    std::memset(bity, 0, BAJTY_PLANSZY);
+    for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
+        if (plansza[i / KOLUMNY][i % KOLUMNY] == '1') {
+            bity[i / 8] = static_cast<unsigned char>(bity[i / 8] | (1U << (i % 8)));
+        }
+    }
+}
+
+// Makes kept generation `g` the board shown.
+void przywroc(long long g)
+{
+    const unsigned char* bity = miejsce(g);
+    zywe = 0;
+    for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
+        const bool zywa = (bity[i / 8] >> (i % 8) & 1U) != 0;
+        plansza[i / KOLUMNY][i % KOLUMNY] = zywa ? '1' : '0';
+        zywe += zywa ? 1 : 0;
+    }
+    pokolenie = g;
+}
+
+// The oldest generation kept after generation 0.
+long long najstarsza()
+{
+    return std::max(1LL, Z.najnowsze - ZACHOWANYCH + 1);
+}
+
+// The generation kept just before `g`, or `g` itself if none is.
+long long poprzednia(long long g)
+{
+    return g == 0 ? 0 : g - 1 >= najstarsza() || g - 1 == 0 ? g - 1 : 0;
+}
+
+// The generation kept just after `g`: the one that follows it, or, past a
+// gap the ring has left after generation 0, the oldest that it holds.
+long long nastepna(long long g)
+{
+    return std::max(g + 1, najstarsza());
+}
+
 // === The pace ==============================================================
 
 using Zegar = std::chrono::steady_clock;
@@ -190,9 +274,179 @@ double tempo(const char* tekst)
     return liczba;
 }
 
+// The paces that + and - move along. A pace given on the command line that
+// is none of them stands as given until the first + or -, which go to the
+// next one above or below it.
+constexpr double STOPNIE[] = {0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+
+double szybciej(double teraz)
+{
+    for (const double stopien : STOPNIE) {
+        if (stopien > teraz * (1 + 1e-9)) {
+            return stopien;
+        }
+    }
+    return NAJSZYBCIEJ;
+}
+
+double wolniej(double teraz)
+{
+    for (auto i = std::size(STOPNIE); i > 0; --i) {
+        if (STOPNIE[i - 1] < teraz * (1 - 1e-9)) {
+            return STOPNIE[i - 1];
+        }
+    }
+    return NAJWOLNIEJ;
+}
+
 Zegar::duration odstep_dla(double na_sekunde)
 {
     return std::chrono::duration_cast<Zegar::duration>(std::chrono::duration<double>(1 / na_sekunde));
+}
+
+// === Saving ================================================================
+//
+// z writes the board shown as RLE, the format that Life programs share, to
+// a new file in the current folder, gra-w-zycie-<generation>.rle, or with
+// -2, -3 and so on after the generation: it never writes over a file. The
+// status line says so, or why not, for a few seconds, and the game goes on
+// either way.
+
+// A message that stands in place of the keys in the status line until
+// `do_kiedy`.
+struct Komunikat {
+    char komunikat[128] = "";
+    Zegar::time_point do_kiedy;
+} K;
+
+constexpr auto JAK_DLUGO = std::chrono::seconds(3);
+
+void powiedz(const std::string& tekst)
+{
+    (void)std::snprintf(K.komunikat, sizeof K.komunikat, "%s", tekst.c_str());
+    K.do_kiedy = Zegar::now() + JAK_DLUGO;
+}
+
+// The board shown as RLE: its name and what it is in #N and #C lines, the
+// header of the whole board, so that it is read back in its place, then the
+// runs (a count where it is more than 1, b dead, o alive, $ the end of a
+// row), in lines of at most 70 characters, and ! at the end.
+std::string rle()
+{
+    const std::string n = std::to_string(pokolenie);
+    const std::string m = std::to_string(zywe);
+    std::string tekst = "#N gra-w-zycie-" + n + "\n#C Pokolenie " + n + " gry w zycie na planszy 70 x 20, zywych komorek: " +
+                        m + ".\n#C Generation " + n + " of the game of life on a 70 x 20 board, live cells: " + m +
+                        ".\nx = 70, y = 20, rule = B3/S23\n";
+    std::vector<std::string> kawalki;
+    const auto dodaj = [&](int ile, char co) { kawalki.push_back((ile > 1 ? std::to_string(ile) : "") + co); };
+    int konce = 0;  // row ends not yet written
+    for (const auto& rzad : plansza) {
+        int dlugosc = KOLUMNY;
+        while (dlugosc > 0 && rzad[dlugosc - 1] == '0') {
+            --dlugosc;
+        }
+        if (dlugosc == 0) {
+            ++konce;
+            continue;
+        }
+        if (konce > 0) {
+            dodaj(konce, '$');
+        }
+        for (int x = 0; x < dlugosc;) {
+            int ile = 1;
+            while (x + ile < dlugosc && rzad[x + ile] == rzad[x]) {
+                ++ile;
+            }
+            dodaj(ile, rzad[x] == '1' ? 'o' : 'b');
+            x += ile;
+        }
+        konce = 1;
+    }
+    kawalki.emplace_back("!");
+    std::string linia;
+    for (const std::string& k : kawalki) {
+        if (linia.size() + k.size() > 70) {
+            tekst += linia + "\n";
+            linia.clear();
+        }
+        linia += k;
+    }
+    return tekst + linia + "\n";
+}
+
+// Makes a new file `nazwa`, never opening one that is there; -1 if it
+// cannot, with errno saying why.
+int nowy_plik(const char* nazwa)
+{
+#ifdef _WIN32
+    return _open(nazwa, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    return open(nazwa, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+}
+
+bool zapisz_do(int plik, const std::string& tekst)
+{
+    std::size_t zapisane = 0;
+    while (zapisane < tekst.size()) {
+#ifdef _WIN32
+        const int n = _write(plik, tekst.data() + zapisane, static_cast<unsigned>(tekst.size() - zapisane));
+#else
+        const ssize_t n = write(plik, tekst.data() + zapisane, tekst.size() - zapisane);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+#endif
+        if (n <= 0) {
+            return false;
+        }
+        zapisane += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string dlaczego(int blad)
+{
+    if (blad == EACCES || blad == EPERM || blad == EROFS) {
+        return "nie wolno tu pisac";
+    }
+    if (blad == ENOSPC) {
+        return "brak miejsca na dysku";
+    }
+    return std::strerror(blad);
+}
+
+void zapisz()
+{
+    const std::string tekst = rle();
+    const std::string poczatek = "gra-w-zycie-" + std::to_string(pokolenie);
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string nazwa = poczatek + (n == 1 ? "" : "-" + std::to_string(n)) + ".rle";
+        const int plik = nowy_plik(nazwa.c_str());
+        if (plik < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (plik < 0) {
+            powiedz("nie zapisano: " + dlaczego(errno));
+            return;
+        }
+        const bool zapisany = zapisz_do(plik, tekst);
+        const int blad = errno;
+#ifdef _WIN32
+        const bool zamkniety = _close(plik) == 0;
+#else
+        const bool zamkniety = close(plik) == 0;
+#endif
+        if (!zapisany || !zamkniety) {
+            (void)std::remove(nazwa.c_str());
+            powiedz("nie zapisano: " + dlaczego(zapisany ? errno : blad));
+            return;
+        }
+        powiedz("zapisano " + nazwa);
+        return;
+    }
+    powiedz("nie zapisano: za duzo plikow " + poczatek);
 }
 
 // === The keys ==============================================================
@@ -274,7 +528,7 @@ termios tryb_terminala;  // its settings as found
 volatile std::sig_atomic_t wziety = 0;  // whether the keys are taken now
 // Where the shell's prompt goes once the program ends: the line below the
 // board and the status line, as far as the window has room.
-char na_wyjscie[32] = "";
+char na_wyjscie[64] = "";
 volatile std::sig_atomic_t dlugosc_na_wyjscie = 0;
 
 // Puts the terminal's settings back and the cursor below the board. Safe
@@ -426,13 +680,18 @@ const char* do_edycji = nullptr;
 // The status line: the generation, the live cells, the pace and the keys.
 // The words "pokolenie N" and the pace as "N/s" stand as they are, for a
 // person and for a script.
+// After them, the keys, the most needed first, as far as the window has
+// room; or, for a few seconds, a message in their place.
 int status(char* dokad, std::size_t miejsce)
 {
     char tempo_tekst[32];
     (void)std::snprintf(tempo_tekst, sizeof tempo_tekst, "%.4g/s", na_sekunde);
-    return std::snprintf(dokad, miejsce, "pokolenie %lld  zywe %d  %s  spacja: %s  n: krok  +/-: tempo  %sq: koniec",
-                         pokolenie, zywe, pauza ? "pauza" : tempo_tekst, pauza ? "dalej" : "pauza",
-                         do_edycji != nullptr ? "e: edycja  " : "");
+    char klawisze_tekst[160];
+    (void)std::snprintf(klawisze_tekst, sizeof klawisze_tekst,
+                        "spacja: %s  n: krok  b: wstecz  %sq: koniec  r: od nowa  z: zapisz  +/-: tempo  k: kolor",
+                        pauza ? "dalej" : "pauza", do_edycji != nullptr ? "e: edycja  " : "");
+    return std::snprintf(dokad, miejsce, "pokolenie %lld  zywe %d  %s  %s", pokolenie, zywe,
+                         pauza ? "pauza" : tempo_tekst, K.komunikat[0] != '\0' ? K.komunikat : klawisze_tekst);
 }
 
 template <std::size_t N>
@@ -448,8 +707,32 @@ char* na_linie(char* gdzie, int linia)
     return gdzie + std::sprintf(gdzie, "\x1b[%dH", linia);
 }
 
-// The most that a board takes on a terminal.
-constexpr std::size_t DLUGOSC_KLATKI = 4096;
+// The live cells bold and in colour, the dead ones dim, on a terminal that
+// has colour; the characters stay the game's. k turns it off and on.
+bool kolor = false;
+constexpr char ZYWA[] = "\x1b[0;1;32m";
+constexpr char MARTWA[] = "\x1b[0;2m";
+constexpr char ZWYKLE[] = "\x1b[0m";
+
+// The first `szerokosc` cells of `rzad`, with the colours changed only
+// where the cells do.
+char* rzad_w_kolorze(char* gdzie, const char* rzad, int szerokosc)
+{
+    if (!kolor) {
+        std::memcpy(gdzie, rzad, static_cast<std::size_t>(szerokosc));
+        return gdzie + szerokosc;
+    }
+    for (int x = 0; x < szerokosc; ++x) {
+        if (x == 0 || rzad[x] != rzad[x - 1]) {
+            gdzie = rzad[x] == '1' ? wstaw(gdzie, ZYWA) : wstaw(gdzie, MARTWA);
+        }
+        *gdzie++ = rzad[x];
+    }
+    return wstaw(gdzie, ZWYKLE);
+}
+
+// The most that a board takes on a terminal, every cell's colour changed.
+constexpr std::size_t DLUGOSC_KLATKI = 1 << 14;
 
 // Puts into `klatka` the board last recognised, as the game draws it on a
 // terminal of `rzedy` x `kolumny`: each row at its line, cut to the window,
@@ -461,6 +744,9 @@ constexpr std::size_t DLUGOSC_KLATKI = 4096;
 char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
 {
     char* gdzie = wstaw(klatka, KLATKA_PRZED);
+    // The terminal's cursor would stand as a block on the board or below
+    // it; it is shown again on every way out.
+    gdzie = wstaw(gdzie, "\x1b[?25l");
     if (pierwsza) {
         gdzie = wstaw(gdzie, CZYSC);
     }
@@ -468,8 +754,7 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
     const int szerokosc = std::min(KOLUMNY, kolumny);
     for (int y = 0; y < widac; ++y) {
         gdzie = na_linie(gdzie, y + 1);
-        std::memcpy(gdzie, plansza[y], static_cast<std::size_t>(szerokosc));
-        gdzie += szerokosc;
+        gdzie = rzad_w_kolorze(gdzie, plansza[y], szerokosc);
         if (kolumny > KOLUMNY) {
             gdzie = wstaw(gdzie, RESZTA_RZEDU);
         }
@@ -501,7 +786,7 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
     // At the end, a line of its own for the prompt: the one below, or a new
     // one at the foot of a window with no room.
     char wyjscie[sizeof na_wyjscie];
-    const int dlugosc = std::snprintf(wyjscie, sizeof wyjscie, "%s\x1b[%dH\r\n", KLATKA_PO, ostatnia);
+    const int dlugosc = std::snprintf(wyjscie, sizeof wyjscie, "%s\x1b[0m\x1b[?25h\x1b[%dH\r\n", KLATKA_PO, ostatnia);
     dlugosc_na_wyjscie = 0;
     std::memcpy(na_wyjscie, wyjscie, sizeof wyjscie);
     dlugosc_na_wyjscie = dlugosc;
@@ -608,6 +893,9 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
             if (nowy == INVALID_HANDLE_VALUE) {
                 std::exit(EXIT_FAILURE);
             }
+            // No cursor on the board; the console's own buffer keeps its.
+            const CONSOLE_CURSOR_INFO bez_kursora = {1, FALSE};
+            (void)SetConsoleCursorInfo(nowy, &bez_kursora);
         }
     }
     const HANDLE dokad = bufory[ukryty];
@@ -622,6 +910,18 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
         dlugosc = sizeof linie;
     }
     do_konsoli(dokad, tekst, dlugosc);
+    if (jest_plansza && kolor) {
+        // The live cells bright green, the dead ones the console's grey.
+        for (int y = 0; y < RZEDY; ++y) {
+            WORD barwy[KOLUMNY];
+            for (int x = 0; x < KOLUMNY; ++x) {
+                barwy[x] = plansza[y][x] == '1' ? static_cast<WORD>(FOREGROUND_GREEN | FOREGROUND_INTENSITY)
+                                                : static_cast<WORD>(FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
+            }
+            DWORD zapisane = 0;
+            (void)WriteConsoleOutputAttribute(dokad, barwy, KOLUMNY, COORD{0, static_cast<SHORT>(y)}, &zapisane);
+        }
+    }
     CONSOLE_SCREEN_BUFFER_INFO stan;
     if (jest_plansza && klawisze && GetConsoleScreenBufferInfo(dokad, &stan) != 0 &&
         stan.srWindow.Bottom - stan.srWindow.Top + 1 > RZEDY) {
@@ -652,7 +952,7 @@ void pokaz(std::size_t dlugosc, bool /*pierwsza*/)
 {
     const bool jest_plansza = dlugosc > DLUGOSC_CZYSC && rozpoznaj(bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC);
     if (jest_plansza) {
-        ++pokolenie;
+        zachowaj();
     }
     if (konsola == INVALID_HANDLE_VALUE) {
         wypisz(bufor, dlugosc);
@@ -672,6 +972,10 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
 {
     if (wejscie) {
         return true;
+    }
+    if (K.komunikat[0] != '\0' && (!czas || K.do_kiedy < kiedy)) {
+        czas = true;  // until the message goes
+        kiedy = K.do_kiedy;
     }
     DWORD ms = INFINITE;
     if (czas) {
@@ -765,7 +1069,7 @@ void pokaz(std::size_t dlugosc, bool pierwsza)
         return;
     }
     if (dlugosc > DLUGOSC_CZYSC && rozpoznaj(bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC)) {
-        ++pokolenie;
+        zachowaj();
         narysuj(pierwsza);
         return;
     }
@@ -783,6 +1087,10 @@ void pokaz(std::size_t dlugosc, bool pierwsza)
 // held on its pipe, ends with it.
 bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
 {
+    if (K.komunikat[0] != '\0' && (!czas || K.do_kiedy < kiedy)) {
+        czas = true;  // until the message goes
+        kiedy = K.do_kiedy;
+    }
     pollfd co[3] = {{STDOUT_FILENO, 0, 0}, {wejscie ? STDIN_FILENO : -1, POLLIN, 0}, {terminal, POLLIN, 0}};
     timespec ile{};
     if (czas) {
@@ -892,11 +1200,19 @@ int main(int argc, char** argv)
     bool terminal_wziety = false;  // asked for once already
     bool pierwsza = true;
     bool koniec_wejscia = false;
-    bool krok = false;  // one board on, while paused
+    int kroki = 0;  // boards to show on, while paused: one for each n
     Zegar::time_point termin;  // when the next board is due
+    // Colour where the terminal has it and nobody asked for none.
+    const char* term = std::getenv("TERM");
+    kolor = std::getenv("NO_COLOR") == nullptr && (term == nullptr || std::strcmp(term, "dumb") != 0);
     for (;;) {
         if (narysuj_znowu != 0) {
             narysuj_znowu = 0;
+            narysuj_jeszcze_raz();
+        }
+        // A message's time is up: the keys stand in its place again.
+        if (K.komunikat[0] != '\0' && Zegar::now() >= K.do_kiedy) {
+            K.komunikat[0] = '\0';
             narysuj_jeszcze_raz();
         }
         // The keys typed since the last look.
@@ -906,20 +1222,49 @@ int main(int argc, char** argv)
             switch (c) {
             case ' ':
                 pauza = !pauza;
-                krok = false;
+                kroki = 0;
                 if (!pauza) {
                     termin = Zegar::now();  // on from where it stood
                 }
                 break;
             case 'n':
             case 'N':
-                krok = pauza;
+                kroki += pauza ? 1 : 0;
+                break;
+            case 'b':
+            case 'B':
+                // Back a generation, paused, as far as they are kept.
+                if (pokolenie > 0) {
+                    pauza = true;
+                    kroki = 0;
+                    przywroc(poprzednia(pokolenie));
+                }
+                break;
+            case 'r':
+            case 'R':
+                // From the start, running or paused as before: the next
+                // board comes an interval after this one.
+                if (pokolenie > 0) {
+                    przywroc(0);
+                    kroki = 0;
+                    termin = Zegar::now() + odstep;
+                }
+                break;
+            case 'z':
+            case 'Z':
+                if (pokolenie >= 0) {
+                    zapisz();
+                }
+                break;
+            case 'k':
+            case 'K':
+                kolor = !kolor;
                 break;
             case '+':
-                na_sekunde = std::min(NAJSZYBCIEJ, na_sekunde * 2);
+                na_sekunde = szybciej(na_sekunde);
                 break;
             case '-':
-                na_sekunde = std::max(NAJWOLNIEJ, na_sekunde / 2);
+                na_sekunde = wolniej(na_sekunde);
                 break;
             case 'q':
             case 'Q':
@@ -942,6 +1287,28 @@ int main(int argc, char** argv)
         }
         if (zmiana) {
             narysuj_jeszcze_raz();
+        }
+
+        // Back among the kept boards, after b or r: they come first, at the
+        // pace, as they came the first time, and the pipe waits meanwhile.
+        if (klawisze && pokolenie >= 0 && pokolenie < Z.najnowsze) {
+            if (pauza && kroki == 0) {
+                (void)czekaj(false, false, termin);
+                continue;
+            }
+            const auto teraz = Zegar::now();
+            if (kroki > 0 || termin + odstep < teraz) {
+                termin = teraz;
+            }
+            if (teraz < termin) {
+                (void)czekaj(false, true, termin);
+                continue;
+            }
+            przywroc(nastepna(pokolenie));
+            narysuj_jeszcze_raz();
+            kroki = std::max(0, kroki - 1);
+            termin += odstep;
+            continue;
         }
 
         if (!tempo_gry) {
@@ -986,7 +1353,7 @@ int main(int argc, char** argv)
                 continue;
             }
             // Read on, unless paused: then the game waits on the full pipe.
-            if (czekaj(!pauza || krok, false, termin)) {
+            if (czekaj(!pauza || kroki > 0, false, termin)) {
                 koniec_wejscia = czytaj() == 0;
             }
             continue;
@@ -994,7 +1361,7 @@ int main(int argc, char** argv)
         if (zajete == 0) {
             return EXIT_SUCCESS;  // the input has ended after a clear
         }
-        if (pauza && !krok) {
+        if (pauza && kroki == 0) {
             (void)czekaj(false, false, termin);
             continue;
         }
@@ -1002,7 +1369,7 @@ int main(int argc, char** argv)
         // after a stall (a slow game, a stopped one), start afresh rather
         // than show the boards missed in a burst.
         const auto teraz = Zegar::now();
-        if (pierwsza || krok || termin + odstep < teraz) {
+        if (pierwsza || kroki > 0 || termin + odstep < teraz) {
             termin = teraz;
         }
         if (teraz < termin) {
@@ -1012,7 +1379,7 @@ int main(int argc, char** argv)
         pokaz(koniec, pierwsza);
         odrzuc(koniec);
         pierwsza = false;
-        krok = false;
+        kroki = std::max(0, kroki - 1);
         termin += odstep;
     }
 }

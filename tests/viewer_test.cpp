@@ -70,8 +70,9 @@ Board Part(const Board& board, int columns, int rows)
 std::string StatusLine(int generation, int alive, const std::string& pace, int columns)
 {
     const std::string line = "pokolenie " + std::to_string(generation) + "  zywe " + std::to_string(alive) + "  " +
-                             pace + "  spacja: pauza  n: krok  +/-: tempo  q: koniec";
-    return line.substr(0, static_cast<std::size_t>(columns));
+                             pace + "  spacja: pauza  n: krok  b: wstecz  q: koniec  r: od nowa  z: zapisz  +/-: tempo  k: kolor";
+    std::string cut = line.substr(0, static_cast<std::size_t>(columns));
+    return cut.erase(cut.find_last_not_of(' ') + 1);
 }
 
 bool EndsWith(const std::string& text, const std::string& end)
