@@ -65,6 +65,11 @@ struct Wzor {
     std::string nazwa;
     std::vector<std::string> komentarze;
     std::size_t dlugosc_komentarzy = 0;
+    // The box that the file itself declares, from its top left corner, as
+    // RLE's header and a plaintext's rows do; -1 where it declares none.
+    std::int64_t pole_szerokosc = -1;
+    std::int64_t pole_wysokosc = -1;
+    bool za_wiele = false;  // more cells, each counted once, than the board has
 
     std::int64_t szerokosc() const { return ile == 0 ? 0 : prawo - lewo + 1; }
     std::int64_t wysokosc() const { return ile == 0 ? 0 : dol - gora + 1; }
@@ -83,6 +88,19 @@ bool blad(Blad& b, const std::string& powod, long linia = 0)
     return false;
 }
 
+// The cells each once, in order of row and column.
+void jedna_kazda(Wzor& w)
+{
+    std::sort(w.komorki.begin(), w.komorki.end(),
+              [](const auto& a, const auto& b) { return std::make_pair(a.second, a.first) < std::make_pair(b.second, b.first); });
+    w.komorki.erase(std::unique(w.komorki.begin(), w.komorki.end()), w.komorki.end());
+    if (w.komorki.size() > NAJWIECEJ_KOMOREK) {
+        w.za_wiele = true;
+        w.komorki.clear();
+        w.komorki.shrink_to_fit();
+    }
+}
+
 bool dodaj(Wzor& w, std::int64_t x, std::int64_t y, Blad& b, long linia)
 {
     if (x > DALEKO || x < -DALEKO || y > DALEKO || y < -DALEKO) {
@@ -97,8 +115,14 @@ bool dodaj(Wzor& w, std::int64_t x, std::int64_t y, Blad& b, long linia)
     w.gora = std::min(w.gora, y);
     w.dol = std::max(w.dol, y);
     ++w.ile;
-    if (w.komorki.size() < NAJWIECEJ_KOMOREK) {
+    // A cell listed twice is one cell: the list is made unique whenever it
+    // has twice the board's cells, and more than the board's unique ones
+    // are no pattern for it.
+    if (!w.za_wiele) {
         w.komorki.emplace_back(x, y);
+        if (w.komorki.size() >= 2 * NAJWIECEJ_KOMOREK) {
+            jedna_kazda(w);
+        }
     }
     return true;
 }
@@ -296,7 +320,7 @@ void pomin_odstepy(std::string_view tekst, std::size_t& i)
     }
 }
 
-bool to_zycie(const std::string& regula, const Wzor& w);
+bool to_zycie(const std::string& regula);
 
 // === RLE ====================================================================
 //
@@ -354,8 +378,6 @@ bool rle_naglowek(std::string_view linia, long numer, Wzor& w, Blad& b)
             if (!liczba(wartosc, i, n) || i != wartosc.size() || n < 0) {
                 return blad(b, "zly rozmiar w naglowku RLE", numer);
             }
-            // The header's size lets a pattern too big be refused before a
-            // single cell is read; the cells themselves decide the rest.
             (klucz == "x" ? w.prawo : w.dol) = n;
         } else if (klucz == "rule") {
             w.regula_podana = true;
@@ -388,8 +410,6 @@ bool rle_wczytaj(const Linie& l, Wzor& w, Blad& b)
             w.regula = bez_sterujacych(linia.substr(2));
         }
     }
-    std::int64_t naglowek_x = -1;
-    std::int64_t naglowek_y = -1;
     if (n < l.size()) {
         std::size_t i = 0;
         pomin_odstepy(l[n], i);
@@ -398,8 +418,9 @@ bool rle_wczytaj(const Linie& l, Wzor& w, Blad& b)
             if (!rle_naglowek(l[n], static_cast<long>(n + 1), naglowek, b)) {
                 return false;
             }
-            naglowek_x = naglowek.prawo;
-            naglowek_y = naglowek.dol;
+            // The box it declares, which is placed if the cells lie in it.
+            w.pole_szerokosc = naglowek.prawo;
+            w.pole_wysokosc = naglowek.dol;
             if (naglowek.regula_podana) {
                 w.regula_podana = true;
                 w.regula = naglowek.regula;
@@ -407,16 +428,8 @@ bool rle_wczytaj(const Linie& l, Wzor& w, Blad& b)
             ++n;
         }
     }
-    if (w.regula_podana && !to_zycie(w.regula, w)) {
+    if (w.regula_podana && !to_zycie(w.regula)) {
         return true;  // refused by its rule, whatever its cells are
-    }
-    if (std::min(naglowek_x, naglowek_y) > RZEDY || std::max(naglowek_x, naglowek_y) > KOLUMNY) {
-        // Too big whichever way it is turned: refused as it stands.
-        w.ile = 1;
-        w.lewo = w.gora = 0;
-        w.prawo = naglowek_x - 1;
-        w.dol = naglowek_y - 1;
-        return true;
     }
 
     std::int64_t x = 0;
@@ -438,7 +451,15 @@ bool rle_wczytaj(const Linie& l, Wzor& w, Blad& b)
                 continue;
             }
             if (c == ' ' || c == '\t') {
+                // The format has no blank between a count and its tag:
+                // "4 o" is no run of four, and is not guessed at.
+                if (ile >= 0) {
+                    return blad(b, "odstep miedzy liczba a znakiem w RLE", numer);
+                }
                 continue;
+            }
+            if (ile == 0) {
+                return blad(b, "seria zera komorek w RLE", numer);
             }
             const std::int64_t razy = ile < 0 ? 1 : ile;
             ile = -1;
@@ -495,6 +516,10 @@ bool plaintext_wczytaj(const Linie& l, Wzor& w, Blad& b)
 {
     std::int64_t y = 0;
     bool rzedy = false;
+    // Its rows, up to the last that holds anything, and the widest of them
+    // are the box it declares.
+    w.pole_szerokosc = 0;
+    w.pole_wysokosc = 0;
     for (std::size_t n = 0; n < l.size(); ++n) {
         const std::string_view linia = l[n];
         if (!linia.empty() && linia[0] == '!') {
@@ -508,6 +533,10 @@ bool plaintext_wczytaj(const Linie& l, Wzor& w, Blad& b)
         }
         rzedy = true;
         const std::size_t koniec = linia.find_last_not_of(" \t");
+        if (koniec != std::string::npos) {
+            w.pole_szerokosc = std::max(w.pole_szerokosc, static_cast<std::int64_t>(koniec) + 1);
+            w.pole_wysokosc = y + 1;
+        }
         for (std::size_t x = 0; koniec != std::string::npos && x <= koniec; ++x) {
             const char c = linia[x];
             if (c == 'O' || c == '*') {
@@ -591,8 +620,14 @@ bool life105_wczytaj(const Linie& l, Wzor& w, Blad& b)
                 w.regula_podana = true;
                 w.regula = bez_sterujacych(linia.substr(2));
             } else if (zaczyna(linia, "#P")) {
+                // A block's top left corner; a bare #P is #P 0 0.
                 std::size_t i = 2;
                 pomin_odstepy(linia, i);
+                if (i == linia.size()) {
+                    x0 = 0;
+                    y = 0;
+                    continue;
+                }
                 const bool jest_x = liczba(linia, i, x0);
                 pomin_odstepy(linia, i);
                 if (!jest_x || !liczba(linia, i, y)) {
@@ -696,7 +731,8 @@ bool wczytaj_wzor(std::string tekst, Wzor& w, Blad& b)
         tekst.erase(0, 3);
     }
     if (zaczyna(tekst, "[M2]")) {
-        return blad(b, "to plik macrocell ([M2]), ktory trzyma wzory daleko wieksze niz ta plansza");
+        return blad(b, "to plik macrocell ([M2]), ktorego ten program nie czyta; zapisany jako RLE (na przyklad w "
+                       "Golly) da sie przeczytac");
     }
     if (tekst.find('\0') != std::string::npos) {
         return blad(b, "to nie jest plik tekstowy; czytam RLE, plaintext (.cells), Life 1.05 i 1.06, tez spakowane gzip");
@@ -712,10 +748,10 @@ bool wczytaj_wzor(std::string tekst, Wzor& w, Blad& b)
 
 // === The rule ===============================================================
 
-// Whether `regula` is Conway's Life on an unbounded plane or a bounded one
-// that the pattern's box fits in: B3/S23 in either case and order, its
-// older form 23/3, or the name Life.
-bool to_zycie(const std::string& regula, const Wzor& w)
+// Whether `regula` is Conway's Life on an unbounded plane, or on a bounded
+// one at least as big as the board: B3/S23 in either case and order of its
+// halves and digits, its older form 23/3, or the name Life.
+bool to_zycie(const std::string& regula)
 {
     std::string r;
     for (const char c : male(regula)) {
@@ -745,12 +781,48 @@ bool to_zycie(const std::string& regula, const Wzor& w)
         } else {
             wysokosc = szerokosc;
         }
-        if (i != siatka.size() || (szerokosc != 0 && szerokosc < w.szerokosc()) ||
-            (wysokosc != 0 && wysokosc < w.wysokosc())) {
+        // A grid smaller than the board in either direction has its edges
+        // sooner than this board, and the pattern runs otherwise there; one
+        // of the board's size or bigger is as good as an unbounded plane.
+        if (i != siatka.size() || (szerokosc != 0 && szerokosc < KOLUMNY) || (wysokosc != 0 && wysokosc < RZEDY)) {
             return false;
         }
     }
-    return r == "b3/s23" || r == "s23/b3" || r == "23/3" || r == "b3s23" || r == "life";
+    if (r == "life") {
+        return true;
+    }
+    // The digits of each half in any order, and any of them twice: B3/S32
+    // is Life too.
+    const auto cyfry = [](const std::string& tekst) {
+        std::string c;
+        for (const char z : tekst) {
+            if (z < '0' || z > '9') {
+                return std::string("?");
+            }
+            if (c.find(z) == std::string::npos) {
+                c += z;
+            }
+        }
+        std::sort(c.begin(), c.end());
+        return c;
+    };
+    const std::size_t kreska = r.find('/');
+    if (kreska == std::string::npos) {
+        // B3S23, with no slash.
+        const std::size_t s = r.find('s');
+        return r.size() > 1 && r[0] == 'b' && s != std::string::npos && cyfry(r.substr(1, s - 1)) == "3" &&
+               cyfry(r.substr(s + 1)) == "23";
+    }
+    const std::string lewa = r.substr(0, kreska);
+    const std::string prawa = r.substr(kreska + 1);
+    if (!lewa.empty() && !prawa.empty() && lewa[0] == 'b' && prawa[0] == 's') {
+        return cyfry(lewa.substr(1)) == "3" && cyfry(prawa.substr(1)) == "23";
+    }
+    if (!lewa.empty() && !prawa.empty() && lewa[0] == 's' && prawa[0] == 'b') {
+        return cyfry(lewa.substr(1)) == "23" && cyfry(prawa.substr(1)) == "3";
+    }
+    // The older form, survival/birth with no letters: 23/3.
+    return cyfry(lewa) == "23" && cyfry(prawa) == "3";
 }
 
 // === Placing it and writing the dialogue ====================================
@@ -763,16 +835,32 @@ struct Ustawienia {
     std::string obroty;  // 'r' for each --rotate, 'f' for each --flip, in order
 };
 
-// The cells from the box's top left corner, turned and mirrored as asked.
+// The cells from the top left corner of the box that is placed, turned and
+// mirrored as asked, in the order given. The box is the one the file
+// declares, if it holds every live cell and fits the board as turned, so
+// that a board saved whole is read back in its place; otherwise, and for
+// files that declare none, the box of the live cells. `szerokosc` and
+// `wysokosc` give back the box's size as turned.
 std::vector<std::pair<std::int64_t, std::int64_t>> ustaw(const Wzor& w, const std::string& obroty,
                                                          std::int64_t& szerokosc, std::int64_t& wysokosc)
 {
-    std::vector<std::pair<std::int64_t, std::int64_t>> komorki;
-    for (const auto& [x, y] : w.komorki) {
-        komorki.emplace_back(x - w.lewo, y - w.gora);
-    }
+    std::int64_t lewo = w.lewo;
+    std::int64_t gora = w.gora;
     szerokosc = w.szerokosc();
     wysokosc = w.wysokosc();
+    const bool poprzek = std::count(obroty.begin(), obroty.end(), 'r') % 2 == 1;
+    if (w.pole_szerokosc > 0 && w.pole_wysokosc > 0 && w.lewo >= 0 && w.gora >= 0 && w.prawo < w.pole_szerokosc &&
+        w.dol < w.pole_wysokosc && (poprzek ? w.pole_wysokosc : w.pole_szerokosc) <= KOLUMNY &&
+        (poprzek ? w.pole_szerokosc : w.pole_wysokosc) <= RZEDY) {
+        lewo = 0;
+        gora = 0;
+        szerokosc = w.pole_szerokosc;
+        wysokosc = w.pole_wysokosc;
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> komorki;
+    for (const auto& [x, y] : w.komorki) {
+        komorki.emplace_back(x - lewo, y - gora);
+    }
     for (const char o : obroty) {
         for (auto& [x, y] : komorki) {
             if (o == 'r') {
@@ -828,25 +916,30 @@ int przerob(const Ustawienia& u)
     if (!przeczytany || !wczytaj_wzor(std::move(tekst), w, b)) {
         odmowa(u, b);
     }
-    if (w.regula_podana && !to_zycie(w.regula, w)) {
+    if (w.regula_podana && !to_zycie(w.regula)) {
         odmowa(u, {"regula " + w.regula + " to nie gra w zycie (B3/S23) na plaszczyznie: tu wzor zachowalby sie inaczej"});
     }
     if (w.ile == 0) {
         odmowa(u, {"wzor nie ma ani jednej zywej komorki"});
     }
+    jedna_kazda(w);
     std::int64_t szerokosc = 0;
     std::int64_t wysokosc = 0;
     const auto komorki = ustaw(w, u.obroty, szerokosc, wysokosc);
     const std::string rozmiar = std::to_string(szerokosc) + " x " + std::to_string(wysokosc);
-    if (szerokosc > KOLUMNY || wysokosc > RZEDY || w.ile > NAJWIECEJ_KOMOREK) {
-        odmowa(u, {"wzor ma " + rozmiar + " komorek, plansza 70 x 20"});
+    // The size as the pattern is turned, which a refusal says.
+    const std::string jak_obrocony =
+        std::count(u.obroty.begin(), u.obroty.end(), 'r') % 2 == 1 ? " (po obrocie o cwierc)" : "";
+    if (szerokosc > KOLUMNY || wysokosc > RZEDY || w.za_wiele) {
+        odmowa(u, {"wzor ma " + rozmiar + " komorek" + jak_obrocony + ", plansza 70 x 20"});
     }
     // Centred, what is left over going to the right and the bottom; or with
     // its top left corner where asked.
     const std::int64_t kolumna = u.przy ? u.kolumna : (KOLUMNY - szerokosc) / 2 + 1;
     const std::int64_t rzad = u.przy ? u.rzad : (RZEDY - wysokosc) / 2 + 1;
     if (kolumna - 1 + szerokosc > KOLUMNY || rzad - 1 + wysokosc > RZEDY) {
-        odmowa(u, {"wzor ma " + rozmiar + " komorek, plansza 70 x 20: od kolumny " + std::to_string(kolumna) +
+        odmowa(u, {"wzor ma " + rozmiar + " komorek" + jak_obrocony + ", plansza 70 x 20: od kolumny " +
+                   std::to_string(kolumna) +
                    ", rzedu " + std::to_string(rzad) + " sie nie miesci"});
     }
 

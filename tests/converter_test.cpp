@@ -203,16 +203,104 @@ INSTANTIATE_TEST_SUITE_P(Files, Refusals, testing::Values(
     RefusalCase{"AMultistateRule", "lifehistory.rle", "regula LifeHistory"},
     RefusalCase{"AnotherRuleAsXLifeGivesIt", "", "regula 23/36", "#r 23/36\nx = 5, y = 4\nb2o$2o2$4bo!\n"},
     RefusalCase{"ABoundedGridTooSmall", "", "regula B3/S23:P4,4", "x = 5, y = 4, rule = B3/S23:P4,4\nb2o$2o2$4bo!\n"},
-    RefusalCase{"TooBigByItsHeader", "huge-header.rle", "wzor ma 100000000 x 3 komorek, plansza 70 x 20"},
-    RefusalCase{"TooBigByItsCells", "too-wide.rle", "wzor ma 80 x 12 komorek, plansza 70 x 20"},
+    // A header too big for the board says nothing of the cells: they are
+    // too wide themselves.
+    RefusalCase{"TooBigByItsCells", "huge-header.rle", "wzor ma 100000000 x 1 komorek, plansza 70 x 20"},
+    RefusalCase{"TooWideByItsCells", "too-wide.rle", "wzor ma 80 x 12 komorek, plansza 70 x 20"},
     RefusalCase{"TooTallEvenTurned", "", "wzor ma 1 x 71 komorek", "x = 1, y = 71\no70$o!\n"},
     RefusalCase{"Empty", "empty.rle", "ani jednej zywej"},
     RefusalCase{"Macrocell", "macrocell.mc", "macrocell"},
+    // Saved as RLE, it could be read: the line says so.
+    RefusalCase{"MacrocellSaysRle", "macrocell.mc", "RLE"},
+    // Its edges come sooner than the board's: a glider there is a block by
+    // generation 8, and flies on here.
+    RefusalCase{"ABoundedGridSmallerThanTheBoard", "", "regula B3/S23:P5,5",
+                "x = 3, y = 3, rule = B3/S23:P5,5\nbo$2bo$3o!\n"},
+    RefusalCase{"ABoundedGridNarrowerThanTheBoard", "", "regula B3/S23:P69,20",
+                "x = 3, y = 3, rule = B3/S23:P69,20\nbo$2bo$3o!\n"},
+    // A blank between a count and its state, and a count of 0, are not RLE.
+    RefusalCase{"ABlankInARun", "", "linia 2: odstep", "x = 4, y = 1\n4 o!\n"},
+    RefusalCase{"ACountOfZero", "", "linia 2: seria zera", "x = 1, y = 1\n0o!\n"},
+    // Refused for its rule, not for its bare #P.
+    RefusalCase{"Life105RuleWithABareP", "", "regula B234", "#Life 1.05\n#R B234\n#P\n.**\n**.\n"},
     RefusalCase{"Garbage", "garbage.txt", "nie rozpoznaje formatu"},
     RefusalCase{"AMalformedLine", "bad-line.lif", "linia 3: "},
     RefusalCase{"ATruncatedGzip", "", "gzip", TruncatedGzip()},
     RefusalCase{"AMissingFile", "no-such-file.rle", "nie da sie otworzyc"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct AcceptedCase {
+    const char* name;
+    std::string contents;
+    Cells cells;
+    const char* says = "";  // part of the words after the dialogue
+};
+
+void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.name; }
+
+class Accepted : public testing::TestWithParam<AcceptedCase> {};
+
+// What collections hold and other programs write, read as they mean it.
+TEST_P(Accepted, AsTheFormatMeansIt)
+{
+    const AcceptedCase& a = GetParam();
+    const TemporaryFile made("accepted");
+    std::ofstream(made.path(), std::ios::binary) << a.contents;
+    const Converted c = Convert({made.path()});
+    ASSERT_EQ(c.status, 0) << c.errors;
+    std::string error;
+    EXPECT_EQ(Dialogue(c.out, error), a.cells) << error << "\n" << c.out;
+    EXPECT_NE(c.out.find(a.says), std::string::npos) << c.out;
+}
+
+std::string Repeated(const std::string& line, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += line;
+    }
+    return text;
+}
+
+const Cells kGliderCentred = {{35, 9}, {36, 10}, {34, 11}, {35, 11}, {36, 11}};
+
+INSTANTIATE_TEST_SUITE_P(Files, Accepted, testing::Values(
+    // A Life 1.05 #P with no coordinates is #P 0 0.
+    AcceptedCase{"Life105BareP", "#Life 1.05\n#P\n.**\n**.\n\n....*\n", kCentred},
+    // The digits of a rule's halves in any order, and twice.
+    AcceptedCase{"RuleDigitsInAnyOrder", "x = 5, y = 4, rule = B3/S32\nb2o$2o2$4bo!\n", kCentred},
+    AcceptedCase{"RuleDigitsTwice", "x = 5, y = 4, rule = b33/s232\nb2o$2o2$4bo!\n", kCentred},
+    // A cell listed twice is one cell, for the limit and the count too.
+    AcceptedCase{"CellsListedTwice", "#Life 1.06\n" + Repeated("0 0\n", 1401), {{35, 10}}, "1 x 1 komorek, 1 zywych"},
+    AcceptedCase{"BlocksThatOverlap", "#Life 1.05\n#P 0 0\n**\n#P 1 0\n**\n", {{34, 10}, {35, 10}, {36, 10}},
+                 "3 zywych"},
+    // A grid of the board's size or bigger is as good as a plane.
+    AcceptedCase{"ABoundedGridAsBigAsTheBoard", "x = 3, y = 3, rule = B3/S23:P70,20\nbo$2bo$3o!\n", kGliderCentred},
+    AcceptedCase{"ABoundedGridBiggerThanTheBoard", "x = 3, y = 3, rule = B3/S23:P100,0\nbo$2bo$3o!\n",
+                 kGliderCentred},
+    // The box the file declares is placed, its cells where they stand in
+    // it: a whole board saved is read back in its place.
+    AcceptedCase{"TheWholeBoardDeclared", "x = 70, y = 20, rule = B3/S23\n4$9bo$10bo$8b3o!\n",
+                 {{10, 5}, {11, 6}, {9, 7}, {10, 7}, {11, 7}}, "70 x 20 komorek, 5 zywych, od kolumny 1, rzedu 1"},
+    AcceptedCase{"ABoxDeclaredAroundTheCells", "x = 10, y = 10\n5$6bo$7bo$5b3o!\n",
+                 {{37, 11}, {38, 12}, {36, 13}, {37, 13}, {38, 13}}, "10 x 10 komorek"},
+    AcceptedCase{"APlaintextBoxWithDeadRows", "!Name: Box\n.....\n..O\n...O\n.OOO\n.....\n",
+                 {{35, 9}, {36, 10}, {34, 11}, {35, 11}, {36, 11}}, "5 x 5 komorek"},
+    // A declared box too big for the board, around cells that fit, gives
+    // way to the box of the cells.
+    AcceptedCase{"ABoxTooBigAroundAGlider", "x = 72, y = 5\nbo$2bo$3o!\n", kGliderCentred, "3 x 3 komorek"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A refusal after --rotate gives the size as turned, and says it is.
+TEST(Refusals, TurnedSaysTheSizeAsTurned)
+{
+    const TemporaryFile made("wide.rle");
+    std::ofstream(made.path()) << "x = 21, y = 2\n21o$o!\n";
+    const Converted c = Convert({"--rotate", made.path()});
+    EXPECT_EQ(c.status, 1);
+    EXPECT_NE(c.errors.find("wzor ma 2 x 21 komorek (po obrocie o cwierc), plansza 70 x 20"), std::string::npos)
+        << c.errors;
+}
 
 // The escapes in a file's words are not passed on to the terminal that
 // shows the dialogue.
