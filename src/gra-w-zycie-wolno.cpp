@@ -335,8 +335,8 @@ std::string rle()
 {
     const std::string n = std::to_string(pokolenie);
     const std::string m = std::to_string(zywe);
-    std::string tekst = "#N gra-w-zycie-" + n + "\n#C Pokolenie " + n + " gry w zycie na planszy 70 x 20, zywych komorek: " +
-                        m + ".\n#C Generation " + n + " of the game of life on a 70 x 20 board, live cells: " + m +
+    std::string tekst = "#N gra-w-zycie-" + n + "\n#C Pokolenie " + n + " gry w zycie, zywych komorek: " + m +
+                        ".\n#C Generation " + n + " of the game of life, live cells: " + m +
                         ".\nx = 70, y = 20, rule = B3/S23\n";
     std::vector<std::string> kawalki;
     const auto dodaj = [&](int ile, char co) { kawalki.push_back((ile > 1 ? std::to_string(ile) : "") + co); };

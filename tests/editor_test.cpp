@@ -25,20 +25,6 @@ namespace {
 
 using namespace std::chrono;
 
-// The cells that a dialogue brings to life, read as the game reads it:
-// pairs up to the column 0.
-Board FromDialogue(const std::string& text)
-{
-    std::istringstream in(text);
-    Board board;
-    for (int column = 0, row = 0; in >> column && column != 0 && in >> row;) {
-        if (column >= 1 && column <= kColumns && row >= 1 && row <= kRows) {
-            board.set(column, row, true);
-        }
-    }
-    return board;
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -106,6 +106,20 @@ public:
         vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row, column}, &cell);
         return cell.attrs.reverse != 0;
     }
+    // Whether the cell at `row`, `column` is bold, and its colour: the
+    // index of the palette's colour, or -1 for the terminal's own.
+    bool bold(int row, int column) const
+    {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row, column}, &cell);
+        return cell.attrs.bold != 0;
+    }
+    int foreground(int row, int column) const
+    {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row, column}, &cell);
+        return VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? cell.fg.indexed.idx : -1;
+    }
     // The cells in reverse video, as (row, column) from 0.
     std::vector<std::pair<int, int>> reversed() const
     {

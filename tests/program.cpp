@@ -249,6 +249,18 @@ std::vector<std::string> ConverterCommand(const std::vector<std::string>& argume
     return CompanionCommand("GRA_W_ZYCIE_WZOR", GRA_W_ZYCIE_WZOR_PATH, arguments);
 }
 
+Board FromDialogue(const std::string& text)
+{
+    std::istringstream in(text);
+    Board board;
+    for (int column = 0, row = 0; in >> column && column != 0 && in >> row;) {
+        if (column >= 1 && column <= kColumns && row >= 1 && row <= kRows) {
+            board.set(column, row, true);
+        }
+    }
+    return board;
+}
+
 std::vector<std::string> EditorCommand(const std::vector<std::string>& arguments)
 {
     return CompanionCommand("GRA_W_ZYCIE_EDYTOR", GRA_W_ZYCIE_EDYTOR_PATH, arguments);

@@ -98,6 +98,10 @@ std::string ShellQuote(const std::string& text);
 // to `last` that gave `shown`, or if none did, that of `first`.
 Board RandomFillDuring(std::time_t first, std::time_t last, const Board& shown);
 
+// The cells that a dialogue brings to life, read as the game reads it:
+// pairs up to the column 0, those off the board passed over.
+Board FromDialogue(const std::string& text);
+
 // The typed form of some cells: "column row" pairs, then nothing else.
 std::string Pairs(const Board& board);
 

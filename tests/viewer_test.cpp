@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -196,10 +201,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ViewerWindow, testing::Values(
 // `gra-w-zycie < pattern | gra-w-zycie-wolno RATE`.
 class Watched {
 public:
-    explicit Watched(const std::string& pattern, const std::string& rate = "10")
+    // `before` goes first in the shell's command: a folder to work in, or
+    // the environment.
+    explicit Watched(const std::string& pattern, const std::string& rate = "10", const std::string& before = "")
         : terminal_(Input::Terminal,
-                    {"sh", "-c", ShellCommand() + " < " + ShellQuote(PatternsFolder() + "/" + pattern) + " | " +
-                                     ShellQuote(PacerCommand().back()) + " " + rate})
+                    {"sh", "-c", before + ShellCommand() + " < " + ShellQuote(PatternsFolder() + "/" + pattern) +
+                                     " | " + ShellQuote(PacerCommand().back()) + " " + rate})
     {
     }
 
@@ -385,6 +392,7 @@ TEST_P(ViewerWayOut, GivesTheTerminalBack)
     const std::string last = StatusLine(2, boards[2].population(), "20/s", OnTerminal::kColumns);
     ASSERT_TRUE(read_until([&] { return screen.line(kRows) == last; })) << screen.text();
     EXPECT_FALSE(pacer.Cooked());
+    EXPECT_FALSE(screen.cursor_visible()) << "the cursor shows on the board";
 
     int expected = 0;  // the wait status
     switch (c.way) {
@@ -422,6 +430,7 @@ TEST_P(ViewerWayOut, GivesTheTerminalBack)
     EXPECT_EQ(screen.cursor_column(), 0);
     EXPECT_EQ(screen.line(kRows), last) << "the status line has gone";
     EXPECT_EQ(screen.board(), boards[2]) << "the last board has gone";
+    EXPECT_TRUE(screen.cursor_visible()) << "the cursor is left hidden";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ViewerWayOut, testing::Values(
@@ -624,6 +633,7 @@ TEST(ViewerInDash, CtrlZGivesTheSettingsBackAndFgLeavesNoResidue)
     ASSERT_TRUE(until([&] { return screen.Contains("Stopped") && screen.line(screen.cursor_row()) == "$"; }))
         << screen.text();
     EXPECT_TRUE(SameSettings(shell.Settings(), before)) << "stopped with the terminal's settings changed";
+    EXPECT_TRUE(screen.cursor_visible()) << "stopped with the cursor hidden";
     shell.TypeAtTerminal("seq 1 30; echo done\r");
     ASSERT_TRUE(until([&] { return screen.Contains("done") && screen.line(screen.cursor_row()) == "$"; }))
         << screen.text();
@@ -631,9 +641,283 @@ TEST(ViewerInDash, CtrlZGivesTheSettingsBackAndFgLeavesNoResidue)
     ASSERT_TRUE(until([&] { return screen.ShowsABoard() && screen.line(kRows).rfind("pokolenie ", 0) == 0; }))
         << "something left beside the board:\n" << screen.text();
     EXPECT_FALSE(shell.Cooked());
+    EXPECT_FALSE(screen.cursor_visible());
     shell.TypeAtTerminal("q");
     ASSERT_TRUE(until([&] { return screen.line(screen.cursor_row()) == "$"; })) << screen.text();
     EXPECT_TRUE(SameSettings(shell.Settings(), before));
+    EXPECT_TRUE(screen.cursor_visible());
+}
+
+// The board that a pattern of wzory/ starts from, and its generation `n`.
+Board Started(const std::string& pattern, int n = 0)
+{
+    std::ifstream file(PatternsFolder() + "/" + pattern);
+    Board board = FromDialogue(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    for (int i = 0; i < n; ++i) {
+        board = Step(board);
+    }
+    return board;
+}
+
+// b steps back, paused, through the boards shown; n steps forward through
+// them before any new one from the pipe, each n a step, however many come
+// at once; r goes back to generation 0; and the replay shows every
+// generation in its turn, at the pace, as the first run did. The status
+// line always says the generation shown, and each board is the rule's.
+TEST(ViewerBack, StepsBackForwardAndFromTheStartAgainstTheRule)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    Watched game("zoladz.txt", "10");
+    ASSERT_TRUE(game.terminal().started());
+    const auto shows = [&](int generation) {
+        return game.Generation() == generation && game.screen().board() == Started("zoladz.txt", generation);
+    };
+    ASSERT_TRUE(game.Until([&] { return game.Generation() >= 8; })) << game.screen().text();
+    game.Press(" ");
+    ASSERT_TRUE(game.Until([&] { return game.Pace() == "pauza"; })) << game.screen().text();
+    const int g = game.Generation();
+    ASSERT_TRUE(shows(g)) << game.screen().text();
+    struct Step {
+        const char* keys;
+        int generation;
+    };
+    for (const Step& step : {Step{"b", g - 1}, Step{"b", g - 2}, Step{"b", g - 3}, Step{"n", g - 2},
+                             Step{"nn", g}, Step{"n", g + 1}, Step{"nnnnn", g + 6}, Step{"bbbbbbbb", g - 2}}) {
+        SCOPED_TRACE(step.keys);
+        game.Press(step.keys);
+        ASSERT_TRUE(game.Until([&] { return shows(step.generation); }, seconds(10))) << game.screen().text();
+        EXPECT_EQ(game.Pace(), "pauza");
+    }
+    game.Press("r");
+    ASSERT_TRUE(game.Until([&] { return shows(0); }, seconds(10))) << game.screen().text();
+    game.For(milliseconds(300));
+    EXPECT_TRUE(shows(0)) << "r did not stay paused:\n" << game.screen().text();
+
+    // On from generation 0: each generation in its turn, past the last one
+    // shown and on from the pipe, at the pace.
+    game.Press(" ");
+    const auto from = steady_clock::now();
+    int seen = 0;
+    ASSERT_TRUE(game.Until([&] {
+        const int shown = game.Generation();
+        if (shown != seen) {
+            EXPECT_EQ(shown, seen + 1) << "a generation skipped";
+            EXPECT_EQ(game.screen().board(), Started("zoladz.txt", shown)) << "generation " << shown;
+            seen = shown;
+        }
+        return seen >= g + 10;
+    })) << game.screen().text();
+    EXPECT_GT(duration_cast<milliseconds>(steady_clock::now() - from).count(), (g + 10) * 100 * 7 / 10)
+        << "the replay came faster than the pace";
+    game.Press("q");
+    EXPECT_EQ(game.terminal().WaitForExit(seconds(10)), 0);
+}
+
+// The pace moves along 0.1, 0.2, 0.5, 1, 2, 5 ... 1000; a pace given that
+// is no step stands until + or -, which go to the next step above or below.
+TEST(ViewerKeys, PaceMovesAlongRoundSteps)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    struct Ladder {
+        const char* start;
+        const char* keys;
+        std::vector<std::string> paces;
+    };
+    for (const Ladder& ladder : {Ladder{"0.1", "+++++++", {"0.2/s", "0.5/s", "1/s", "2/s", "5/s", "10/s", "20/s"}},
+                                 Ladder{"3", "+", {"5/s"}}, Ladder{"3", "-", {"2/s"}},
+                                 Ladder{"2.5", "--+", {"2/s", "1/s", "2/s"}}}) {
+        SCOPED_TRACE(ladder.start);
+        Watched game("szybowiec.txt", ladder.start);
+        ASSERT_TRUE(game.terminal().started());
+        ASSERT_TRUE(game.Until([&] { return game.Generation() >= 0; })) << game.screen().text();
+        for (std::size_t i = 0; i < ladder.paces.size(); ++i) {
+            game.Press(std::string(1, ladder.keys[i]));
+            ASSERT_TRUE(game.Until([&] { return game.Pace() == ladder.paces[i]; }, seconds(10)))
+                << "after " << i + 1 << " keys:\n" << game.screen().text();
+        }
+        game.Press("q");
+        EXPECT_EQ(game.terminal().WaitForExit(seconds(10)), 0);
+    }
+}
+
+// A pattern file in RLE, decoded here as the format says, independently of
+// the converter: the live cells, from the top left corner of the box.
+Board DecodedRle(const std::string& text, int& width, int& height)
+{
+    Board board;
+    std::istringstream lines(text);
+    std::string runs;
+    width = height = -1;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] == '#') {
+            continue;
+        }
+        if (width < 0 && std::sscanf(line.c_str(), "x = %d, y = %d", &width, &height) == 2) {
+            continue;
+        }
+        runs += line;
+    }
+    int x = 0;
+    int y = 0;
+    int count = 0;
+    for (const char c : runs) {
+        if (c >= '0' && c <= '9') {
+            count = count * 10 + (c - '0');
+            continue;
+        }
+        const int n = count == 0 ? 1 : count;
+        count = 0;
+        if (c == 'o') {
+            for (int i = 0; i < n; ++i) {
+                board.set(x + i + 1, y + 1, true);
+            }
+            x += n;
+        } else if (c == 'b') {
+            x += n;
+        } else if (c == '$') {
+            y += n;
+            x = 0;
+        } else if (c == '!') {
+            break;
+        }
+    }
+    return board;
+}
+
+// z writes the board shown to a new RLE file in the current folder, never
+// over one that is there, and the status line says so for a few seconds;
+// the file is RLE of the whole board, and read back through the converter
+// and the game it is that board, every cell in its place. A folder that
+// cannot be written is said too, and the game goes on.
+TEST(ViewerSave, WritesTheBoardShownAsRleThatReadsBackInPlace)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    const std::string folder = testing::TempDir() + "gra-w-zycie-save-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    Watched game("zoladz.txt", "10", "cd " + ShellQuote(folder) + " && ");
+    ASSERT_TRUE(game.terminal().started());
+    ASSERT_TRUE(game.Until([&] { return game.Generation() >= 5; })) << game.screen().text();
+    game.Press(" ");
+    ASSERT_TRUE(game.Until([&] { return game.Pace() == "pauza"; })) << game.screen().text();
+    const int g = game.Generation();
+    const Board shown = game.screen().board();
+    const std::string name = "gra-w-zycie-" + std::to_string(g) + ".rle";
+    const std::string second = "gra-w-zycie-" + std::to_string(g) + "-2.rle";
+    game.Press("z");
+    ASSERT_TRUE(game.Until([&] { return game.screen().line(kRows).find("zapisano " + name) != std::string::npos; }))
+        << game.screen().text();
+    EXPECT_EQ(game.screen().line(kRows).rfind("pokolenie " + std::to_string(g) + "  zywe ", 0), 0U);
+    game.Press("z");
+    ASSERT_TRUE(game.Until([&] { return game.screen().line(kRows).find("zapisano " + second) != std::string::npos; }))
+        << game.screen().text();
+    // The keys come back in the message's place.
+    ASSERT_TRUE(game.Until([&] { return game.screen().line(kRows).find("spacja: dalej") != std::string::npos; }))
+        << game.screen().text();
+
+    std::ifstream file(folder + "/" + name, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ifstream copy(folder + "/" + second, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), std::istreambuf_iterator<char>()), text);
+    std::istringstream lines(text);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 70U) << line;
+        all.push_back(line);
+    }
+    ASSERT_GE(all.size(), 4U) << text;
+    EXPECT_EQ(all[0].rfind("#N ", 0), 0U) << text;
+    EXPECT_NE(text.find("#C Pokolenie " + std::to_string(g) + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("zywych komorek: " + std::to_string(shown.population())), std::string::npos) << text;
+    EXPECT_NE(std::find(all.begin(), all.end(), "x = 70, y = 20, rule = B3/S23"), all.end()) << text;
+    EXPECT_EQ(all.back().back(), '!') << text;
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(DecodedRle(text, width, height), shown) << text;
+    EXPECT_EQ(width, 70);
+    EXPECT_EQ(height, 20);
+
+    // Read back: the same board, in the same place.
+    Program converter(Output::Pipe, false, Input::Pipe, ConverterCommand({folder + "/" + name}));
+    converter.Exchange("", true, [](const std::string&) { return false; }, seconds(20));
+    ASSERT_EQ(converter.WaitForExit(seconds(10)), 0) << converter.errors();
+    const Session session = Play(converter.output(), 1);
+    ASSERT_TRUE(session.ok()) << session.error;
+    ASSERT_FALSE(session.generations.empty());
+    EXPECT_EQ(session.generations[0], shown);
+
+    // A folder gone from under it: said, and the game goes on.
+    for (const std::string& saved : std::vector<std::string>{name, second}) {
+        ASSERT_EQ(std::remove((folder + "/" + saved).c_str()), 0);
+    }
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+    game.Press("z");
+    ASSERT_TRUE(game.Until([&] { return game.screen().line(kRows).find("nie zapisano: ") != std::string::npos; }))
+        << game.screen().text();
+    game.Press(" ");
+    ASSERT_TRUE(game.Until([&] { return game.Generation() > g + 1; })) << game.screen().text();
+    game.Press("q");
+    EXPECT_EQ(game.terminal().WaitForExit(seconds(10)), 0);
+}
+
+// On a colour terminal, the live cells are bold and green, the dead ones
+// not bold; k turns the colour off and on; NO_COLOR, set to anything, and
+// TERM=dumb start without it. The characters are the game's either way.
+TEST(ViewerColour, LiveCellsStandOutUnlessAskedNotTo)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "a Windows console gets screen buffers, not escapes";
+    }
+    const auto coloured = [](const Emulator& screen, const Board& board) {
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                const bool alive = board.lines[row][column] == '1';
+                if (screen.bold(row, column) != alive || (screen.foreground(row, column) == 2) != alive) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const auto plain = [](const Emulator& screen) {
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                if (screen.bold(row, column) || screen.foreground(row, column) != -1) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    {
+        Watched game("zoladz.txt", "10", "export TERM=xterm-256color; unset NO_COLOR; ");
+        ASSERT_TRUE(game.terminal().started());
+        ASSERT_TRUE(game.Until([&] { return game.Generation() >= 1; })) << game.screen().text();
+        game.Press(" ");
+        ASSERT_TRUE(game.Until([&] { return game.Pace() == "pauza"; })) << game.screen().text();
+        const Board board = game.screen().board();
+        EXPECT_EQ(board, Started("zoladz.txt", game.Generation()));
+        EXPECT_TRUE(coloured(game.screen(), board));
+        game.Press("k");
+        ASSERT_TRUE(game.Until([&] { return plain(game.screen()); }, seconds(5))) << "k left the colour on";
+        EXPECT_EQ(game.screen().board(), board);
+        game.Press("k");
+        ASSERT_TRUE(game.Until([&] { return coloured(game.screen(), board); }, seconds(5))) << "k did not bring it back";
+        game.Press("q");
+    }
+    for (const char* environment : {"export NO_COLOR=; ", "export TERM=dumb; unset NO_COLOR; "}) {
+        SCOPED_TRACE(environment);
+        Watched game("zoladz.txt", "10", environment);
+        ASSERT_TRUE(game.terminal().started());
+        ASSERT_TRUE(game.Until([&] { return game.Generation() >= 2; })) << game.screen().text();
+        EXPECT_TRUE(plain(game.screen()));
+        game.Press("q");
+    }
 }
 
 }  // namespace
