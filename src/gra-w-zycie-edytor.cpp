@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@
 #endif
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -82,6 +84,10 @@ struct Edytor {
     std::vector<std::vector<short>> zmiany;
     bool ciagnie = false;  // a button is held, and its drag is the last change
     bool mysz = true;      // mouse reports asked of the terminal
+    bool kolor = true;     // live cells bold and in colour, the dead ones dim
+    // A message that stands in place of the keys until `komunikat_do`.
+    std::string komunikat;
+    std::chrono::steady_clock::time_point komunikat_do;
 } E;
 
 int ile_zywych()
@@ -167,6 +173,126 @@ std::string dialog()
         }
     }
     return tekst + "0\n";
+}
+
+// === Saving ================================================================
+//
+// z writes the board drawn as RLE, the format Life programs share, to a new
+// file in the current folder, gra-w-zycie-0.rle (the generation it is), or
+// with -2, -3 and so on: never over a file that is there. The key line says
+// so, or why not, for a few seconds.
+
+void powiedz(const std::string& tekst)
+{
+    E.komunikat = tekst;
+    E.komunikat_do = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+}
+
+// The board as RLE: its name and what it is in #N and #C lines, the header
+// of the whole board, so that it is read back in its place, then the runs
+// (a count where it is more than 1, b dead, o alive, $ the end of a row) in
+// lines of at most 70 characters, and ! at the end.
+std::string rle()
+{
+    const std::string m = std::to_string(ile_zywych());
+    std::string tekst = "#N gra-w-zycie-0\n#C Pokolenie 0 gry w zycie, z edytora, zywych komorek: " + m +
+                        ".\n#C Generation 0 of the game of life, from the editor, live cells: " + m +
+                        ".\nx = 70, y = 20, rule = B3/S23\n";
+    std::vector<std::string> kawalki;
+    const auto dodaj = [&](int ile, char co) { kawalki.push_back((ile > 1 ? std::to_string(ile) : "") + co); };
+    int konce = 0;  // row ends not yet written
+    for (const auto& rzad : E.zywa) {
+        int dlugosc = KOLUMNY;
+        while (dlugosc > 0 && !rzad[dlugosc - 1]) {
+            --dlugosc;
+        }
+        if (dlugosc == 0) {
+            ++konce;
+            continue;
+        }
+        if (konce > 0) {
+            dodaj(konce, '$');
+        }
+        for (int x = 0; x < dlugosc;) {
+            int ile = 1;
+            while (x + ile < dlugosc && rzad[x + ile] == rzad[x]) {
+                ++ile;
+            }
+            dodaj(ile, rzad[x] ? 'o' : 'b');
+            x += ile;
+        }
+        konce = 1;
+    }
+    kawalki.emplace_back("!");
+    std::string linia;
+    for (const std::string& k : kawalki) {
+        if (linia.size() + k.size() > 70) {
+            tekst += linia + "\n";
+            linia.clear();
+        }
+        linia += k;
+    }
+    return tekst + linia + "\n";
+}
+
+// Writes `tekst` to a new file `nazwa`, never over one that is there;
+// false, with errno saying why, if it cannot.
+bool nowy_plik(const std::string& nazwa, const std::string& tekst)
+{
+#ifdef _WIN32
+    const int plik = _open(nazwa.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    const int plik = open(nazwa.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+    if (plik < 0) {
+        return false;
+    }
+    std::size_t zapisane = 0;
+    bool dobrze = true;
+    while (dobrze && zapisane < tekst.size()) {
+#ifdef _WIN32
+        const int n = _write(plik, tekst.data() + zapisane, static_cast<unsigned>(tekst.size() - zapisane));
+#else
+        const ssize_t n = write(plik, tekst.data() + zapisane, tekst.size() - zapisane);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+#endif
+        dobrze = n > 0;
+        zapisane += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    const int blad = errno;
+#ifdef _WIN32
+    dobrze = _close(plik) == 0 && dobrze;
+#else
+    dobrze = close(plik) == 0 && dobrze;
+#endif
+    if (!dobrze) {
+        (void)std::remove(nazwa.c_str());
+        errno = blad != 0 ? blad : EIO;
+    }
+    return dobrze;
+}
+
+void zapisz()
+{
+    const std::string tekst = rle();
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string nazwa = "gra-w-zycie-0" + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".rle";
+        if (nowy_plik(nazwa, tekst)) {
+            powiedz("zapisano " + nazwa);
+            return;
+        }
+        if (errno != EEXIST) {
+            const int blad = errno;
+            powiedz(std::string("nie zapisano: ") +
+                    (blad == EACCES || blad == EPERM || blad == EROFS ? "nie wolno tu pisac"
+                     : blad == ENOSPC                                ? "brak miejsca na dysku"
+                                                                     : std::strerror(blad)));
+            return;
+        }
+    }
+    powiedz("nie zapisano: za duzo plikow gra-w-zycie-0");
 }
 
 // === The file ==============================================================
@@ -704,7 +830,7 @@ void idz_za_kursorem()
 // The keys, the most needed first, so that a narrow window cuts the least
 // needed.
 constexpr char KLAWISZE[] = "spacja: zycie  c: czysc  r: losowo  u: cofnij  Enter: start  q: wyjscie  "
-                            "strzalki, hjkl: ruch  mysz: lewy rysuje, prawy zmazuje";
+                            "z: zapisz  strzalki, hjkl: ruch  mysz: lewy rysuje, prawy zmazuje";
 
 // What line `linia` of the window shows, from 0, as the cells (`znaki`)
 // and which of them stands in reverse video (`odwrotny`, or -1).
@@ -727,7 +853,7 @@ void linia_okna(int linia, std::string& znaki, int& odwrotny)
         znaki = "kolumna " + std::to_string(E.x + 1) + "  rzad " + std::to_string(E.y + 1) + "  zywe " +
                 std::to_string(ile_zywych());
     } else if (linia == wysokosc + 1) {
-        znaki = KLAWISZE;
+        znaki = E.komunikat.empty() ? std::string(KLAWISZE) : E.komunikat;
     }
     if (znaki.size() > static_cast<std::size_t>(W.kolumny)) {
         znaki.resize(static_cast<std::size_t>(W.kolumny));
@@ -750,7 +876,6 @@ void narysuj()
         W.linie.assign(static_cast<std::size_t>(W.rzedy), std::string("\x01"));
     }
     const WORD zwykly = stan.wAttributes;
-    const WORD odwrocony = static_cast<WORD>(((zwykly & 0x0f) << 4) | ((zwykly & 0xf0) >> 4));
     std::vector<CHAR_INFO> komorki(static_cast<std::size_t>(W.kolumny));
     for (int linia = 0; linia < W.rzedy; ++linia) {
         std::string znaki;
@@ -764,7 +889,13 @@ void narysuj()
         for (int x = 0; x < W.kolumny; ++x) {
             CHAR_INFO& k = komorki[static_cast<std::size_t>(x)];
             k.Char.AsciiChar = x < static_cast<int>(znaki.size()) ? znaki[static_cast<std::size_t>(x)] : ' ';
-            k.Attributes = x == odwrotny ? odwrocony : zwykly;
+            WORD barwa = zwykly;
+            if (linia < rzedy_planszy() && E.kolor && x < static_cast<int>(znaki.size())) {
+                barwa = znaki[static_cast<std::size_t>(x)] == '1'
+                            ? static_cast<WORD>((zwykly & 0xf0) | FOREGROUND_GREEN | FOREGROUND_INTENSITY)
+                            : static_cast<WORD>((zwykly & 0xf0) | FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
+            }
+            k.Attributes = x == odwrotny ? static_cast<WORD>(((barwa & 0x0f) << 4) | ((barwa & 0xf0) >> 4)) : barwa;
         }
         const COORD rozmiar = {static_cast<SHORT>(W.kolumny), 1};
         const COORD od = {0, 0};
@@ -795,10 +926,28 @@ void narysuj()
         std::string znaki;
         int odwrotny = -1;
         linia_okna(linia, znaki, odwrotny);
-        std::string tekst = znaki;
-        if (odwrotny >= 0) {
-            tekst.replace(static_cast<std::size_t>(odwrotny), 1,
-                          "\x1b[7m" + znaki.substr(static_cast<std::size_t>(odwrotny), 1) + "\x1b[27m");
+        std::string tekst;
+        if (linia < rzedy_planszy() && E.kolor) {
+            // The live cells bold and green, the dead ones dim, the cursor's
+            // in reverse video on top; the attributes change only where the
+            // cells do.
+            std::string przed;
+            for (std::size_t x = 0; x < znaki.size(); ++x) {
+                const std::string teraz = std::string(znaki[x] == '1' ? "\x1b[0;1;32" : "\x1b[0;2") +
+                                          (static_cast<int>(x) == odwrotny ? ";7m" : "m");
+                if (teraz != przed) {
+                    tekst += teraz;
+                    przed = teraz;
+                }
+                tekst += znaki[x];
+            }
+            tekst += "\x1b[0m";
+        } else {
+            tekst = znaki;
+            if (odwrotny >= 0) {
+                tekst.replace(static_cast<std::size_t>(odwrotny), 1,
+                              "\x1b[7m" + znaki.substr(static_cast<std::size_t>(odwrotny), 1) + "\x1b[27m");
+            }
         }
         if (W.linie[static_cast<std::size_t>(linia)] == tekst) {
             continue;
@@ -817,7 +966,7 @@ void narysuj()
 
 // === The keys and the mouse ================================================
 
-enum Klawisz { ZADEN, LEWO, PRAWO, GORA, DOL, ZYCIE, CZYSC, LOSOWO, COFNIJ, START, WYJSCIE };
+enum Klawisz { ZADEN, LEWO, PRAWO, GORA, DOL, ZYCIE, CZYSC, LOSOWO, COFNIJ, ZAPISZ, START, WYJSCIE };
 
 // A mouse report: the button held (0 left, 2 right), where, from 1, and
 // whether it is a press or a drag (rather than a release).
@@ -871,6 +1020,9 @@ void rusz(Klawisz k)
     case LOSOWO:
         wypelnij_losowo();
         break;
+    case ZAPISZ:
+        zapisz();
+        break;
     case COFNIJ:
         // An empty change, left by a drag that changed nothing, is passed
         // over, so that each u undoes something.
@@ -906,6 +1058,8 @@ Klawisz z_litery(unsigned char c)
         return LOSOWO;
     case 'u':
         return COFNIJ;
+    case 'z':
+        return ZAPISZ;
     case '\r':
     case '\n':
         return START;
@@ -1022,13 +1176,24 @@ void przetworz(bool koniec)
 bool czytaj_klawisze()
 {
     pollfd co = {terminal, POLLIN, 0};
-    const timespec chwila = {0, 50 * 1000 * 1000};
-    const int gotowe = ppoll(&co, 1, zalegle.empty() ? nullptr : &chwila, &w_czekaniu);
+    timespec chwila = {0, 50 * 1000 * 1000};
+    bool czas = !zalegle.empty();
+    if (!E.komunikat.empty() && zalegle.empty()) {
+        // Until the message goes.
+        const auto zostalo = std::max(std::chrono::steady_clock::duration::zero(),
+                                      E.komunikat_do - std::chrono::steady_clock::now());
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(zostalo).count();
+        chwila = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        czas = true;
+    }
+    const int gotowe = ppoll(&co, 1, czas ? &chwila : nullptr, &w_czekaniu);
     if (gotowe < 0) {
         return true;  // a signal; the loop looks at what it asked
     }
     if (gotowe == 0) {
-        przetworz(true);
+        if (!zalegle.empty()) {
+            przetworz(true);
+        }
         return true;
     }
     char porcja[4096];
@@ -1051,8 +1216,17 @@ bool czytaj_klawisze()
 {
     INPUT_RECORD zdarzenia[64];
     DWORD ile = 0;
-    if (WaitForSingleObject(klawiatura, INFINITE) != WAIT_OBJECT_0 ||
-        ReadConsoleInputA(klawiatura, zdarzenia, 64, &ile) == 0) {
+    DWORD ms = INFINITE;
+    if (!E.komunikat.empty()) {
+        const auto zostalo = E.komunikat_do - std::chrono::steady_clock::now();
+        ms = static_cast<DWORD>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(zostalo).count() + 1));
+    }
+    const DWORD czekanie = WaitForSingleObject(klawiatura, ms);
+    if (czekanie == WAIT_TIMEOUT) {
+        return true;
+    }
+    if (czekanie != WAIT_OBJECT_0 || ReadConsoleInputA(klawiatura, zdarzenia, 64, &ile) == 0) {
         return false;
     }
     for (DWORD i = 0; i < ile; ++i) {
@@ -1168,6 +1342,8 @@ int main(int argc, char** argv)
     if (plik != nullptr) {
         otworz(plik);
     }
+    const char* term = std::getenv("TERM");
+    E.kolor = std::getenv("NO_COLOR") == nullptr && (term == nullptr || std::strcmp(term, "dumb") != 0);
     if (!wez_terminal()) {
         odmowa("nie ma terminala, na ktorym mozna rysowac", 2);
     }
@@ -1178,6 +1354,9 @@ int main(int argc, char** argv)
             zajmij();
 #endif
             od_nowa = 1;
+        }
+        if (!E.komunikat.empty() && std::chrono::steady_clock::now() >= E.komunikat_do) {
+            E.komunikat.clear();  // the keys stand in its place again
         }
         rozmiar_okna();
         idz_za_kursorem();

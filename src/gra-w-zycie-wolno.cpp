@@ -893,9 +893,6 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
             if (nowy == INVALID_HANDLE_VALUE) {
                 std::exit(EXIT_FAILURE);
             }
-            // No cursor on the board; the console's own buffer keeps its.
-            const CONSOLE_CURSOR_INFO bez_kursora = {1, FALSE};
-            (void)SetConsoleCursorInfo(nowy, &bez_kursora);
         }
     }
     const HANDLE dokad = bufory[ukryty];

@@ -17,9 +17,11 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -48,10 +50,14 @@ std::string SgrMouse(int button, int column, int row, bool press = true)
 // The editor on a terminal of its own, its dialogue going to a file.
 class Editing {
 public:
-    explicit Editing(const std::vector<std::string>& arguments = {}, int columns = 80, int rows = 24)
+    // `before` goes first in the shell's command: a folder to work in, or
+    // the environment.
+    explicit Editing(const std::vector<std::string>& arguments = {}, int columns = 80, int rows = 24,
+                     const std::string& before = "")
         : output_("editor-output"),
           terminal_(Input::Terminal,
-                    {"sh", "-c", "exec " + ShellWords(EditorCommand(arguments)) + " > " + ShellQuote(output_.path())},
+                    {"sh", "-c",
+                     before + "exec " + ShellWords(EditorCommand(arguments)) + " > " + ShellQuote(output_.path())},
                     columns, rows),
           screen_(std::make_unique<Emulator>(columns, rows)),
           columns_(columns),
@@ -96,6 +102,19 @@ public:
         }
     }
     const std::string& received() const { return received_; }
+    // The wait status once the editor has ended, or -1 after `timeout`; what
+    // it writes meanwhile is read, so that it never waits on a full terminal.
+    int Finish(milliseconds timeout)
+    {
+        for (const auto deadline = steady_clock::now() + timeout;;) {
+            const int status = terminal_.WaitForExit(milliseconds(0));
+            if (status != -1 || steady_clock::now() > deadline) {
+                For(milliseconds(50));
+                return status;
+            }
+            For(milliseconds(20));
+        }
+    }
 
     // The rows of the board that the window shows, above the two lines.
     int board_rows() const { return std::max(1, std::min(kRows, rows_ - 2)); }
@@ -398,7 +417,7 @@ TEST(EditorWindow, SmallWindowFollowsTheCursorAndNeverScrolls)
         const std::string status = "kolumna " + std::to_string(column) + "  rzad " + std::to_string(row) + "  zywe " +
                                    std::to_string(board.population());
         std::string keys = std::string("spacja: zycie  c: czysc  r: losowo  u: cofnij  Enter: start  q: wyjscie  "
-                                       "strzalki, hjkl: ruch  mysz: lewy rysuje, prawy zmazuje")
+                                       "z: zapisz  strzalki, hjkl: ruch  mysz: lewy rysuje, prawy zmazuje")
                                .substr(0, static_cast<std::size_t>(columns));
         keys.erase(keys.find_last_not_of(' ') + 1);
         return screen.line(height) == status.substr(0, static_cast<std::size_t>(columns)) &&
@@ -607,7 +626,10 @@ TEST(EditorHostile, RandomKeysAndMouseReports)
                 key = 'u';
             }
         }
-        Editing editor;
+        // z among the keys saves the board: into a folder of the test's own.
+        const std::string folder = testing::TempDir() + "gra-w-zycie-hostile-" + std::to_string(getpid());
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        Editing editor({}, 80, 24, "cd " + ShellQuote(folder) + " && ");
         ASSERT_TRUE(editor.terminal().started());
         ASSERT_TRUE(editor.Until([&] { return editor.Shows(Board(), 1, 1); })) << editor.screen().text();
         for (std::size_t at = 0; at < keys.size(); at += 512) {
@@ -616,7 +638,7 @@ TEST(EditorHostile, RandomKeysAndMouseReports)
         }
         // Whatever sequence was left open is broken off, then Enter.
         editor.terminal().TypeAtTerminal("\x1b[A\x1b[B\r");
-        const int status = editor.terminal().WaitForExit(seconds(20));
+        const int status = editor.Finish(seconds(20));
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n"
                                                                    << editor.terminal().errors();
         const std::string dialogue = editor.dialogue();
@@ -633,6 +655,74 @@ TEST(EditorHostile, RandomKeysAndMouseReports)
         EXPECT_EQ(editor.terminal().errors(), "");
         editor.For(milliseconds(50));
         ExpectTerminalGivenBack(editor.screen());
+        Program remove(Output::Pipe, false, Input::Pipe, {"rm", "-r", folder});
+        EXPECT_EQ(remove.WaitForExit(seconds(10)), 0);
+    }
+}
+
+// z writes the board drawn as RLE to a new file in the current folder,
+// never over one that is there, and the key line says so for a while; read
+// back through the converter, it is the board drawn, in its place.
+TEST(EditorSave, ZWritesTheBoardAsRleThatReadsBackInPlace)
+{
+    SKIP_ON_WINDOWS();
+    const std::string folder = testing::TempDir() + "gra-w-zycie-editor-save-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    Editing editor({}, 80, 24, "cd " + ShellQuote(folder) + " && ");
+    ASSERT_TRUE(editor.terminal().started());
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(Board(), 1, 1); })) << editor.screen().text();
+    Board board = Board::With({{1, 1}, {70, 20}});
+    editor.terminal().TypeAtTerminal(" " + std::string(69, 'l') + std::string(19, 'j') + " ");
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(board, 70, 20); })) << editor.screen().text();
+    for (const char* name : {"gra-w-zycie-0.rle", "gra-w-zycie-0-2.rle"}) {
+        editor.terminal().TypeAtTerminal("z");
+        ASSERT_TRUE(editor.Until([&] { return editor.screen().line(kRows + 1) == std::string("zapisano ") + name; }))
+            << editor.screen().text();
+        Program converter(Output::Pipe, false, Input::Pipe, ConverterCommand({folder + "/" + name}));
+        converter.Exchange("", true, [](const std::string&) { return false; }, seconds(20));
+        ASSERT_EQ(converter.WaitForExit(seconds(10)), 0) << converter.errors();
+        EXPECT_EQ(FromDialogue(converter.output()), board) << name;
+    }
+    for (const char* name : {"gra-w-zycie-0.rle", "gra-w-zycie-0-2.rle"}) {
+        EXPECT_EQ(std::remove((folder + "/" + name).c_str()), 0) << name;
+    }
+    ASSERT_TRUE(editor.Until([&] { return editor.screen().line(kRows + 1).rfind("spacja: zycie", 0) == 0; }))
+        << "the keys did not come back:\n" << editor.screen().text();
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+    editor.terminal().TypeAtTerminal("z");
+    ASSERT_TRUE(editor.Until([&] { return editor.screen().line(kRows + 1).rfind("nie zapisano: ", 0) == 0; }))
+        << editor.screen().text();
+    editor.terminal().TypeAtTerminal("\r");
+    EXPECT_EQ(editor.terminal().WaitForExit(seconds(10)), 0);
+    EXPECT_EQ(editor.dialogue(), "1 1\n70 20\n0\n");
+}
+
+// The live cells bold and green and the dead ones not, on a colour
+// terminal, the cursor's still in reverse video; NO_COLOR and TERM=dumb
+// draw them plain.
+TEST(EditorColour, LiveCellsStandOutUnlessAskedNotTo)
+{
+    SKIP_ON_WINDOWS();
+    struct Case {
+        const char* environment;
+        bool colour;
+    };
+    for (const Case& c : {Case{"export TERM=xterm-256color; unset NO_COLOR; ", true},
+                          Case{"export NO_COLOR=1; ", false}, Case{"export TERM=dumb; unset NO_COLOR; ", false}}) {
+        SCOPED_TRACE(c.environment);
+        Editing editor({PatternsFolder() + "/szybowiec.txt"}, 80, 24, c.environment);
+        ASSERT_TRUE(editor.terminal().started());
+        const Board glider = Board::With({{3, 2}, {4, 3}, {2, 4}, {3, 4}, {4, 4}});
+        ASSERT_TRUE(editor.Until([&] { return editor.Shows(glider, 1, 1); })) << editor.screen().text();
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                const bool alive = glider.lines[row][column] == '1';
+                EXPECT_EQ(editor.screen().bold(row, column), c.colour && alive) << row << ", " << column;
+                EXPECT_EQ(editor.screen().foreground(row, column), c.colour && alive ? 2 : -1) << row << ", " << column;
+            }
+        }
+        editor.terminal().TypeAtTerminal("q");
+        EXPECT_NE(editor.terminal().WaitForExit(seconds(10)), -1);
     }
 }
 

@@ -44,21 +44,20 @@ class EveryByte : public testing::TestWithParam<ScreenCase> {};
 
 const std::string kBeginUpdate = "\x1b[?2026h";
 
-// The end of each generation's update on the screen. The terminal path
-// brackets every board in a synchronized update. A Windows console has its
-// own way to a terminal (Wine's console draws its screen buffer with
-// escapes of its own, and shows the cursor again when it is done), and may
-// leave generations out, as a console that is painted less often than the
-// game draws does.
-const std::string& EndOfUpdate()
-{
-    static const std::string end = WindowsBuild() ? "\x1b[?25h" : "\x1b[?2026l";
-    return end;
-}
-
 bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether `tail` ends a generation's update on the screen. The terminal
+// path brackets every board in a synchronized update. A Windows console has
+// its own way to a terminal (Wine's console draws its screen buffer with
+// escapes of its own, and shows the cursor again when it is done), and may
+// leave generations out, as a console that is painted less often than the
+// game draws does.
+bool EndsAnUpdate(const std::string& tail)
+{
+    return EndsWith(tail, WindowsBuild() ? "\x1b[?25h" : "\x1b[?2026l");
 }
 
 // Where a game stands with the keys typed into it: a terminal echoes them
@@ -165,7 +164,7 @@ TEST_P(EveryByte, ShowsAWholeBoardAndEachGenerationInTurn)
             if (keys == Keys::Typing && byte == kLastKey && typed == c.during.size()) {
                 keys = Keys::Echoed;
             }
-            const bool ends = EndsWith(tail, EndOfUpdate());
+            const bool ends = EndsAnUpdate(tail);
             if (synchronized && EndsWith(tail, kBeginUpdate)) {
                 ASSERT_FALSE(updating) << where() << "an update begins inside another";
                 updating = true;
@@ -431,12 +430,12 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
             }
             begun = begun || screen.ShowsABoard();
             if (!begun) {
-                redraws += EndsWith(tail, EndOfUpdate()) ? 1 : 0;
+                redraws += EndsAnUpdate(tail) ? 1 : 0;
                 ASSERT_LT(redraws, 1000) << "no whole board in 1000 redraws:\n" << screen.text();
                 continue;
             }
             ASSERT_TRUE(screen.ShowsABoard()) << "after " << updates << " updates, the screen is:\n" << screen.text();
-            if (EndsWith(tail, EndOfUpdate())) {
+            if (EndsAnUpdate(tail)) {
                 ASSERT_TRUE(screen.board() == kBlinker || screen.board() == Step(kBlinker)) << screen.text();
                 ++updates;
             }
