@@ -165,7 +165,7 @@ bool rozpoznaj(const char* tekst, std::size_t dlugosc)
 constexpr std::size_t BAJTY_PLANSZY = (RZEDY * KOLUMNY + 7) / 8;
 constexpr std::size_t NA_KAWALEK = 1024;  // boards to a chunk
 constexpr std::size_t KAWALKI = 98;
-constexpr long long ZACHOWANYCH = static_cast<long long>(NA_KAWALEK * KAWALKI);
+constexpr long long ZACHOWANYCH = static_cast<long long>(NA_KAWALEK) * static_cast<long long>(KAWALKI);
 
 struct Zachowane {
     unsigned char zero[BAJTY_PLANSZY] = {};  // generation 0

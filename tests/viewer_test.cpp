@@ -756,7 +756,11 @@ Board DecodedRle(const std::string& text, int& width, int& height)
         if (!line.empty() && line[0] == '#') {
             continue;
         }
-        if (width < 0 && std::sscanf(line.c_str(), "x = %d, y = %d", &width, &height) == 2) {
+        static const std::regex header(R"(x = (\d+), y = (\d+).*)");
+        std::smatch match;
+        if (width < 0 && std::regex_match(line, match, header)) {
+            width = std::stoi(match[1]);
+            height = std::stoi(match[2]);
             continue;
         }
         runs += line;
@@ -853,7 +857,7 @@ TEST(ViewerSave, WritesTheBoardShownAsRleThatReadsBackInPlace)
 
     // A folder gone from under it: said, and the game goes on.
     for (const std::string& saved : std::vector<std::string>{name, second}) {
-        ASSERT_EQ(std::remove((folder + "/" + saved).c_str()), 0);
+        ASSERT_EQ(std::remove(std::string(folder).append("/").append(saved).c_str()), 0);
     }
     ASSERT_EQ(rmdir(folder.c_str()), 0);
     game.Press("z");
