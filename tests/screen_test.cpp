@@ -340,11 +340,12 @@ class WindowsConsole : public testing::TestWithParam<ConsoleCase> {};
 // blank: nothing written to it since it was last blanked whole, and the
 // console's input mode must be what it was. The viewer shows its status
 // line under the board, pauses on space and steps on by one on n, keys
-// that come through the console's own input, and drops the keys typed
-// before its boards began (a q among them); it gives the console's input
-// mode back on q and at the end of its input too. A shim loaded into the program
-// halves every write to the console and logs each buffer made, each escape,
-// and each write to and blanking of the console's own buffer.
+// that come through the console's own input (b goes back one), and drops
+// the keys typed before its boards began (a q among them); it gives the
+// console's input mode back on q and at the end of its input too. A shim
+// loaded into the program halves every write to the console and logs each
+// buffer made, each escape, and each write to and blanking of the
+// console's own buffer.
 TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLeavesItBlank)
 {
     if (!WindowsBuild()) {
@@ -472,6 +473,10 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
         ASSERT_TRUE(read_until([&] { return status(next); })) << screen.text();
         EXPECT_EQ(screen.board(), Step(board));
         EXPECT_TRUE(status("pauza"));
+        // b goes back to the board kept before it, and says its generation.
+        std::ofstream(keys.path(), std::ios::app) << 'b';
+        ASSERT_TRUE(read_until([&] { return status(generation + " "); })) << screen.text();
+        EXPECT_EQ(screen.board(), board);
     }
 
     switch (ending) {
