@@ -1,0 +1,128 @@
+// libFuzzer's harness for gra-w-zycie-edytor's keys: each input is a
+// window's size and the bytes a terminal sends (keys, arrows, mouse reports,
+// whole or broken, in pieces as reads would give them), taken by the
+// program's own code in this process, and drawn after each piece. Whatever
+// comes:
+//
+// - the cursor stays on the board;
+// - Enter writes a dialogue of the cells on the board, each once, then 0;
+// - undoing every change gives back the board as it was opened, empty.
+//
+// z is left out: it writes files, and is no matter of the keys. Built and
+// run by tests/fuzz/run.
+#include "prelude.h"
+
+#include "../../src/gra-w-zycie-edytor.cpp"
+
+#undef main
+#undef exit
+
+#include <set>
+#include <sstream>
+#include <sys/mman.h>
+
+namespace {
+
+std::string zabierz(int fd)
+{
+    std::string tekst;
+    char porcja[4096];
+    (void)lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = read(fd, porcja, sizeof porcja)) > 0;) {
+        tekst.append(porcja, static_cast<std::size_t>(n));
+    }
+    (void)ftruncate(fd, 0);
+    (void)lseek(fd, 0, SEEK_SET);
+    return tekst;
+}
+
+[[noreturn]] void zle(const char* co)
+{
+    std::fprintf(stderr, "%s\n", co);
+    std::abort();
+}
+
+// The dialogue written on Enter: the cells of the board, each once, then 0.
+void sprawdz_dialog(const std::string& tekst)
+{
+    std::istringstream liczby(tekst);
+    std::set<int> komorki;
+    for (int kolumna = 0, rzad = 0; liczby >> kolumna;) {
+        if (kolumna == 0) {
+            for (int i = 0; i < KOMORKI; ++i) {
+                if (E.zywa[i / KOLUMNY][i % KOLUMNY] != (komorki.count(i) == 1)) {
+                    zle("the dialogue is not the board");
+                }
+            }
+            return;
+        }
+        if (!(liczby >> rzad) || kolumna < 1 || kolumna > KOLUMNY || rzad < 1 || rzad > RZEDY ||
+            !komorki.insert((rzad - 1) * KOLUMNY + kolumna - 1).second) {
+            zle("a pair off the board, or twice");
+        }
+    }
+    zle("no 0 at the end of the dialogue");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
+{
+    static const int wyjscie = memfd_create("stdout", 0);
+    if (ile < 2) {
+        return 0;
+    }
+    E = Edytor{};
+    W = Widok{};
+    W.rzedy = 1 + dane[0] % 40;
+    W.kolumny = 1 + dane[1] % 100;
+    zalegle.clear();
+    std::fflush(stdout);
+    const int stare = dup(STDOUT_FILENO);
+    (void)dup2(wyjscie, STDOUT_FILENO);
+    int status = -1;
+    try {
+        // A read ends at each byte 0xff, as though the rest came later.
+        std::size_t od = 2;
+        while (od < ile) {
+            std::size_t koniec = od;
+            while (koniec < ile && dane[koniec] != 0xff) {
+                ++koniec;
+            }
+            for (std::size_t i = od; i < koniec; ++i) {
+                zalegle += dane[i] == 'z' ? 'x' : static_cast<char>(dane[i]);
+            }
+            przetworz(false);
+            idz_za_kursorem();
+            narysuj();
+            od = koniec + 1;
+        }
+        przetworz(true);
+    } catch (const Wyjscie& w) {
+        status = w.status;
+    }
+    std::fflush(stdout);
+    (void)dup2(stare, STDOUT_FILENO);
+    (void)close(stare);
+    const std::string dialog_tekst = zabierz(wyjscie);
+
+    if (E.x < 0 || E.x >= KOLUMNY || E.y < 0 || E.y >= RZEDY) {
+        zle("the cursor is off the board");
+    }
+    if (status == 0) {
+        sprawdz_dialog(dialog_tekst);
+    } else if (!dialog_tekst.empty()) {
+        zle("something written without Enter");
+    }
+    while (!E.zmiany.empty()) {
+        cofnij();
+    }
+    for (const auto& rzad : E.zywa) {
+        for (const bool zywa : rzad) {
+            if (zywa) {
+                zle("undoing every change does not give the board back as it was opened");
+            }
+        }
+    }
+    return 0;
+}
