@@ -924,4 +924,66 @@ TEST(ViewerColour, LiveCellsStandOutUnlessAskedNotTo)
     }
 }
 
+// Resizes while the viewer writes to a terminal that is slow to read: each
+// update is still one board, begun once and ended once, with nothing of a
+// board written twice. (The resize is held back while it writes, so that it
+// cannot cut a write short; were it to, the rest must follow.)
+TEST(ViewerWindowResized, KeepsEachUpdateWholeOnASlowTerminal)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "a Windows console gets screen buffers, not escapes";
+    }
+    const std::vector<Board> boards = RandomBoards(40);
+    // Colour makes each board some 15 KB on the terminal, more than the
+    // terminal takes at once while nobody reads it.
+    OnTerminal pacer(Input::Pipe, {"sh", "-c", "export TERM=xterm-256color; unset NO_COLOR; exec " +
+                                                   ShellWords(PacerCommand({"1000"}))});
+    ASSERT_TRUE(pacer.started());
+    Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+    pacer.Type(Stream(boards));
+    pacer.CloseInput();
+    const auto deadline = steady_clock::now() + seconds(60);
+    std::string tail;
+    bool updating = false;
+    int updates = 0;
+    int strays = 0;  // ends of an update that never began
+    while (pacer.WaitForExit(milliseconds(0)) == -1 || updating) {
+        ASSERT_LT(steady_clock::now(), deadline) << "the viewer did not end";
+        // Nobody reads for a while; then the window is resized, as it is.
+        std::this_thread::sleep_for(milliseconds(20));
+        pacer.Resize(OnTerminal::kColumns, OnTerminal::kRows);
+        pacer.Signal(SIGWINCH);
+        const std::string bytes = pacer.Read(steady_clock::now() + milliseconds(200));
+        if (bytes.empty() && pacer.WaitForExit(milliseconds(0)) != -1) {
+            break;
+        }
+        for (const char byte : bytes) {
+            screen.Feed(byte);
+            tail += byte;
+            if (tail.size() > 16) {
+                tail.erase(0, 1);
+            }
+            if (EndsWith(tail, kBeginUpdate)) {
+                ASSERT_FALSE(updating) << "an update begun again inside itself, after " << updates << " updates";
+                updating = true;
+            }
+            if (EndsWith(tail, kEndUpdate)) {
+                if (!updating) {
+                    ++strays;  // the way out ends any update, begun or not
+                    continue;
+                }
+                updating = false;
+                ++updates;
+                if (screen.line(kRows).rfind("pokolenie ", 0) == 0) {
+                    const int generation = std::stoi(screen.line(kRows).substr(10));
+                    ASSERT_EQ(screen.board(), boards[static_cast<std::size_t>(generation)])
+                        << "update " << updates << " shows no whole board:\n" << screen.text();
+                }
+            }
+        }
+    }
+    EXPECT_GT(updates, 40) << "the resizes drew nothing again";
+    EXPECT_LE(strays, 1) << "updates ended that never began";
+}
+
 }  // namespace
