@@ -13,11 +13,17 @@
 // board is drawn as the game draws it there: over the one before, each row
 // at its own line, cut to the window, in one synchronized update. Below it
 // stands a status line, and keys typed at the terminal pause the game, step
-// it on by one generation, change the pace and end it:
+// it on and back, save the board, change the pace and end it:
 //
-//   space  pause, and go on      +  twice as fast (at most 1000/s)
-//   n      one generation on      -  half as fast (at least 0.1/s)
+//   space  pause, and go on          z  the board shown saved as RLE
+//   n      one generation on         k  colour off and on
+//   b      one generation back       +  faster, to the next round pace
+//   r      back to generation 0      -  slower
 //   q      end
+//
+// The live cells are bold and in colour on a terminal that has it, unless
+// NO_COLOR is set or TERM is dumb. The boards shown are kept for b and r;
+// see "The kept boards".
 //
 // Started by gra-w-zycie-graj, with --edycja FILE, e also ends it, once
 // the board shown is in FILE as the game's dialogue, with status 3; the
@@ -1147,7 +1153,11 @@ constexpr char UZYCIE[] =
     "stoi linia stanu, a klawisze dzialaja tak:\n"
     "  spacja  pauza i dalej\n"
     "  n       jedno pokolenie dalej (w pauzie)\n"
-    "  +  -    dwa razy szybciej, dwa razy wolniej\n"
+    "  b       jedno pokolenie wstecz (pauza)\n"
+    "  r       od nowa, od pokolenia 0\n"
+    "  z       pokazana plansza do pliku RLE w biezacym katalogu\n"
+    "  k       kolory wylaczone i wlaczone (NO_COLOR: bez kolorow)\n"
+    "  +  -    szybciej i wolniej: 0.1, 0.2, 0.5, 1, 2, 5 ... 1000 na sekunde\n"
     "  q       koniec\n"
     "Do potoku albo pliku wszystko idzie bez zmian.\n"
     "\n"

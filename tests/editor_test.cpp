@@ -726,4 +726,34 @@ TEST(EditorColour, LiveCellsStandOutUnlessAskedNotTo)
     }
 }
 
+// --help and --version for the editor and the one command; a wrong argument
+// is one line and status 2, before any terminal is looked at.
+TEST(EditorArguments, HelpVersionAndWrongOnes)
+{
+    struct Asked {
+        std::vector<std::string> command;
+        int status;
+        std::string starts;  // what standard output begins with, or standard error if nothing
+    };
+    for (const Asked& a : {Asked{EditorCommand({"--help"}), 0, "Uzycie: gra-w-zycie-edytor"},
+                           Asked{EditorCommand({"--version"}), 0, "gra-w-zycie-edytor 1."},
+                           Asked{EditorCommand({"--nie-ma-takiej"}), 2, "gra-w-zycie-edytor: nieznana opcja"},
+                           Asked{EditorCommand({"a", "b"}), 2, "gra-w-zycie-edytor: podaj najwyzej jeden plik"},
+                           Asked{PlayCommand({"--help"}), 0, "Uzycie: gra-w-zycie-graj"},
+                           Asked{PlayCommand({"--version"}), 0, "gra-w-zycie-graj 1."},
+                           Asked{PlayCommand({"--nie-ma-takiej"}), 2, "gra-w-zycie-graj: nieznana opcja"}}) {
+        SCOPED_TRACE(ShellWords(a.command));
+        Program program(Output::Pipe, false, Input::Pipe, a.command);
+        program.Exchange("", true, [](const std::string&) { return false; }, seconds(30));
+        const int status = program.WaitForExit(seconds(30));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == a.status) << DescribeStatus(status);
+        const std::string said = program.output().empty() ? program.errors() : program.output();
+        EXPECT_EQ(said.rfind(a.starts, 0), 0U) << said;
+        if (a.status != 0) {
+            EXPECT_EQ(program.output(), "");
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+    }
+}
+
 }  // namespace
