@@ -24,7 +24,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -339,7 +338,7 @@ std::vector<char*> argv_z(const std::vector<std::string>& slowa)
 
 // Starts `slowa` with `wejscie` and `wyjscie` as its standard streams (-1
 // for this program's own), and the signals as the shell would leave them.
-pid_t uruchom(const std::vector<std::string>& slowa, int wejscie, int wyjscie, std::initializer_list<int> zamknij)
+pid_t uruchom(const std::vector<std::string>& slowa, int wejscie, int wyjscie)
 {
     const std::vector<char*> argv = argv_z(slowa);
     const pid_t pid = fork();
@@ -353,11 +352,9 @@ pid_t uruchom(const std::vector<std::string>& slowa, int wejscie, int wyjscie, s
         if (wejscie >= 0) {
             (void)dup2(wejscie, STDIN_FILENO);
         }
+        // Every pipe's end is closed on exec, but the ones given here.
         if (wyjscie >= 0) {
             (void)dup2(wyjscie, STDOUT_FILENO);
-        }
-        for (const int fd : zamknij) {
-            (void)close(fd);
         }
         (void)execvp(argv[0], argv.data());
         (void)std::fprintf(stderr, "gra-w-zycie-graj: nie da sie uruchomic %s: %s\n", argv[0], std::strerror(errno));
@@ -406,7 +403,7 @@ Koniec z_wyjsciem(const std::vector<std::string>& slowa, std::string& wynik)
 {
     int r[2];
     rura(r);
-    const pid_t pid = uruchom(slowa, -1, r[1], {});
+    const pid_t pid = uruchom(slowa, -1, r[1]);
     dzieci[0] = pid;
     (void)close(r[1]);
     wynik = czytaj_wszystko(r[0]);
@@ -424,9 +421,9 @@ Koniec ogladaj(const std::string& dialog, const std::string& plansza)
     int z_gry[2];
     rura(do_gry);
     rura(z_gry);
-    const pid_t gra = uruchom({program("gra-w-zycie")}, do_gry[0], z_gry[1], {});
+    const pid_t gra = uruchom({program("gra-w-zycie")}, do_gry[0], z_gry[1]);
     dzieci[0] = gra;
-    const pid_t widz = uruchom({program("gra-w-zycie-wolno"), "--edycja", plansza}, z_gry[0], -1, {});
+    const pid_t widz = uruchom({program("gra-w-zycie-wolno"), "--edycja", plansza}, z_gry[0], -1);
     dzieci[1] = widz;
     (void)close(do_gry[0]);
     (void)close(z_gry[0]);
