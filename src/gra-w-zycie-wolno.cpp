@@ -227,10 +227,14 @@ long long najstarsza()
     return std::max(1LL, Z.najnowsze - ZACHOWANYCH + 1);
 }
 
-// The generation kept just before `g`, or `g` itself if none is.
+// The generation kept just before `g`: the one before it, or, where the
+// ring has let that one go, generation 0, which is always kept.
 long long poprzednia(long long g)
 {
-    return g == 0 ? 0 : g - 1 >= najstarsza() || g - 1 == 0 ? g - 1 : 0;
+    if (g <= 1) {
+        return 0;
+    }
+    return g - 1 >= najstarsza() ? g - 1 : 0;
 }
 
 // The generation kept just after `g`: the one that follows it, or, past a

@@ -16,6 +16,8 @@
 #undef main
 #undef exit
 
+#include "captured.h"
+
 #include <atomic>
 #include <cstddef>
 #include <new>
@@ -33,19 +35,6 @@ namespace {
 std::atomic<std::size_t> trzymane{0};
 std::atomic<std::size_t> najwiecej{0};
 
-// All of what the file `fd` holds, and then empty again.
-std::string zabierz(int fd)
-{
-    std::string tekst;
-    char porcja[4096];
-    (void)lseek(fd, 0, SEEK_SET);
-    for (ssize_t n; (n = read(fd, porcja, sizeof porcja)) > 0;) {
-        tekst.append(porcja, static_cast<std::size_t>(n));
-    }
-    (void)ftruncate(fd, 0);
-    (void)lseek(fd, 0, SEEK_SET);
-    return tekst;
-}
 
 // Whether `tekst` is a dialogue: pairs on the board, each once, then 0.
 bool dialog(const std::string& tekst)

@@ -17,24 +17,13 @@
 #undef main
 #undef exit
 
+#include "captured.h"
+
 #include <set>
 #include <sstream>
 #include <sys/mman.h>
 
 namespace {
-
-std::string zabierz(int fd)
-{
-    std::string tekst;
-    char porcja[4096];
-    (void)lseek(fd, 0, SEEK_SET);
-    for (ssize_t n; (n = read(fd, porcja, sizeof porcja)) > 0;) {
-        tekst.append(porcja, static_cast<std::size_t>(n));
-    }
-    (void)ftruncate(fd, 0);
-    (void)lseek(fd, 0, SEEK_SET);
-    return tekst;
-}
 
 [[noreturn]] void zle(const char* co)
 {
