@@ -90,25 +90,33 @@ constexpr int RZEDY = 20;
 constexpr std::size_t POJEMNOSC = 1 << 16;
 constexpr std::size_t PORCJA = 1 << 12;  // read at most this much at a time
 
-char bufor[POJEMNOSC];
-std::size_t zajete = 0;  // bytes held at the start of `bufor`
+// What has come from the game and is not yet shown or passed on.
+struct Strumien {
+    char bufor[POJEMNOSC];
+    std::size_t zajete = 0;  // bytes held at the start of `bufor`
+    // A clear stands at the start of `bufor`, and boards are paced from it;
+    // until then, and after text too long for a board, bytes pass on as
+    // they come.
+    bool plansze = false;
+    bool koniec = false;  // the input has ended
+} S;
 
-// Where `CZYSC` first stands in `bufor` from `od` on, or `zajete`.
+// Where `CZYSC` first stands in the bytes held from `od` on, or `zajete`.
 std::size_t znajdz_czysc(std::size_t od)
 {
-    for (std::size_t i = od; i + DLUGOSC_CZYSC <= zajete; ++i) {
-        if (std::memcmp(bufor + i, CZYSC, DLUGOSC_CZYSC) == 0) {
+    for (std::size_t i = od; i + DLUGOSC_CZYSC <= S.zajete; ++i) {
+        if (std::memcmp(S.bufor + i, CZYSC, DLUGOSC_CZYSC) == 0) {
             return i;
         }
     }
-    return zajete;
+    return S.zajete;
 }
 
 // How many of the last bytes held could begin a clear still arriving.
 std::size_t poczatek_czysc()
 {
     for (std::size_t n = DLUGOSC_CZYSC - 1; n > 0; --n) {
-        if (n <= zajete && std::memcmp(bufor + zajete - n, CZYSC, n) == 0) {
+        if (n <= S.zajete && std::memcmp(S.bufor + S.zajete - n, CZYSC, n) == 0) {
             return n;
         }
     }
@@ -118,18 +126,20 @@ std::size_t poczatek_czysc()
 // Drops the first `n` bytes held.
 void odrzuc(std::size_t n)
 {
-    std::memmove(bufor, bufor + n, zajete - n);
-    zajete -= n;
+    std::memmove(S.bufor, S.bufor + n, S.zajete - n);
+    S.zajete -= n;
 }
 
 // The board last shown on a terminal, row by row, and what the status line
 // says of it.
-char plansza[RZEDY][KOLUMNY];
-long long pokolenie = -1;  // the first board after the dialogue is generation 0
-int zywe = 0;
+struct Pokazana {
+    char plansza[RZEDY][KOLUMNY] = {};
+    long long pokolenie = -1;  // the first board after the dialogue is generation 0
+    int zywe = 0;
+} P;
 
 // Whether `tekst` is one of the game's boards, 20 lines of 70 digits ended
-// by LF or CR LF and nothing else; if it is, it becomes `plansza`.
+// by LF or CR LF and nothing else; if it is, it becomes the board shown.
 bool rozpoznaj(const char* tekst, std::size_t dlugosc)
 {
     char rzedy[RZEDY][KOLUMNY];
@@ -156,8 +166,8 @@ bool rozpoznaj(const char* tekst, std::size_t dlugosc)
     if (i != dlugosc) {
         return false;
     }
-    std::memcpy(plansza, rzedy, sizeof plansza);
-    zywe = ile_zywych;
+    std::memcpy(P.plansza, rzedy, sizeof P.plansza);
+    P.zywe = ile_zywych;
     return true;
 }
 
@@ -195,14 +205,14 @@ unsigned char* miejsce(long long generacja)
     return kawalek.get() + i % NA_KAWALEK * BAJTY_PLANSZY;
 }
 
-// Keeps `plansza` as the newest generation, which it becomes.
+// Keeps the board shown as the newest generation, which it becomes.
 void zachowaj()
 {
-    pokolenie = ++Z.najnowsze;
-    unsigned char* bity = miejsce(pokolenie);
+    P.pokolenie = ++Z.najnowsze;
+    unsigned char* bity = miejsce(P.pokolenie);
     std::memset(bity, 0, BAJTY_PLANSZY);
     for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
-        if (plansza[i / KOLUMNY][i % KOLUMNY] == '1') {
+        if (P.plansza[i / KOLUMNY][i % KOLUMNY] == '1') {
             bity[i / 8] = static_cast<unsigned char>(bity[i / 8] | (1U << (i % 8)));
         }
     }
@@ -212,13 +222,13 @@ void zachowaj()
 void przywroc(long long g)
 {
     const unsigned char* bity = miejsce(g);
-    zywe = 0;
+    P.zywe = 0;
     for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
         const bool zywa = (bity[i / 8] >> (i % 8) & 1U) != 0;
-        plansza[i / KOLUMNY][i % KOLUMNY] = zywa ? '1' : '0';
-        zywe += zywa ? 1 : 0;
+        P.plansza[i / KOLUMNY][i % KOLUMNY] = zywa ? '1' : '0';
+        P.zywe += zywa ? 1 : 0;
     }
-    pokolenie = g;
+    P.pokolenie = g;
 }
 
 // The oldest generation kept after generation 0.
@@ -314,6 +324,87 @@ Zegar::duration odstep_dla(double na_sekunde)
     return std::chrono::duration_cast<Zegar::duration>(std::chrono::duration<double>(1 / na_sekunde));
 }
 
+// When the next board is shown: at its time, unless paused, and then once
+// for each n.
+struct Tempo {
+    double na_sekunde = 10;
+    Zegar::duration odstep = odstep_dla(10);
+    Zegar::time_point termin;  // when the next board is due
+    bool pauza = false;
+    int kroki = 0;  // boards to show on, while paused: one for each n
+    bool pierwsza = true;  // no board shown yet
+} T;
+
+void ustaw_tempo(double na_sekunde)
+{
+    T.na_sekunde = na_sekunde;
+    // The next board is due a new interval after the last one.
+    const Zegar::duration przed = T.odstep;
+    T.odstep = odstep_dla(na_sekunde);
+    T.termin += T.odstep - przed;
+}
+
+// Space: paused, or on from where it stood.
+void pauza_albo_dalej()
+{
+    T.pauza = !T.pauza;
+    T.kroki = 0;
+    if (!T.pauza) {
+        T.termin = Zegar::now();
+    }
+}
+
+// n: one board on, while paused.
+void krok_dalej()
+{
+    T.kroki += T.pauza ? 1 : 0;
+}
+
+// b: paused where it goes back to.
+void stoj()
+{
+    T.pauza = true;
+    T.kroki = 0;
+}
+
+// r: running or paused as before, and the next board an interval after
+// the one shown now.
+void od_nowa()
+{
+    T.kroki = 0;
+    T.termin = Zegar::now() + T.odstep;
+}
+
+// Whether the next board is due now. Pace from a deadline, so that the
+// boards keep time over minutes; after a stall (a slow game, a stopped
+// one), start afresh rather than show the boards missed in a burst. If it
+// is not yet due, `kiedy` says until when to wait, or nothing, while paused.
+bool pora(bool& czas, Zegar::time_point& kiedy)
+{
+    czas = false;
+    if (T.pauza && T.kroki == 0) {
+        return false;
+    }
+    const auto teraz = Zegar::now();
+    if (T.pierwsza || T.kroki > 0 || T.termin + T.odstep < teraz) {
+        T.termin = teraz;
+    }
+    if (teraz < T.termin) {
+        czas = true;
+        kiedy = T.termin;
+        return false;
+    }
+    return true;
+}
+
+// A board has been shown: the next is due an interval after it.
+void po_planszy()
+{
+    T.pierwsza = false;
+    T.kroki = std::max(0, T.kroki - 1);
+    T.termin += T.odstep;
+}
+
 // === Saving ================================================================
 //
 // z writes the board shown as RLE, the format that Life programs share, to
@@ -343,15 +434,15 @@ void powiedz(const std::string& tekst)
 // row), in lines of at most 70 characters, and ! at the end.
 std::string rle()
 {
-    const std::string n = std::to_string(pokolenie);
-    const std::string m = std::to_string(zywe);
+    const std::string n = std::to_string(P.pokolenie);
+    const std::string m = std::to_string(P.zywe);
     std::string tekst = "#N gra-w-zycie-" + n + "\n#C Pokolenie " + n + " gry w zycie, zywych komorek: " + m +
                         ".\n#C Generation " + n + " of the game of life, live cells: " + m +
                         ".\nx = 70, y = 20, rule = B3/S23\n";
     std::vector<std::string> kawalki;
     const auto dodaj = [&](int ile, char co) { kawalki.push_back((ile > 1 ? std::to_string(ile) : "") + co); };
     int konce = 0;  // row ends not yet written
-    for (const auto& rzad : plansza) {
+    for (const auto& rzad : P.plansza) {
         int dlugosc = KOLUMNY;
         while (dlugosc > 0 && rzad[dlugosc - 1] == '0') {
             --dlugosc;
@@ -430,7 +521,7 @@ std::string dlaczego(int blad)
 void zapisz()
 {
     const std::string tekst = rle();
-    const std::string poczatek = "gra-w-zycie-" + std::to_string(pokolenie);
+    const std::string poczatek = "gra-w-zycie-" + std::to_string(P.pokolenie);
     for (int n = 1; n <= 1000; ++n) {
         const std::string nazwa = poczatek + (n == 1 ? "" : "-" + std::to_string(n)) + ".rle";
         const int plik = nowy_plik(nazwa.c_str());
@@ -470,19 +561,37 @@ void zapisz()
 // the handlers of the signals that end or stop the program. After a stop
 // the keys are taken again and the board drawn once more.
 
-// Set by the handlers, read by the loop: draw the board again (the window
-// was resized, or the program continued after a stop).
-volatile std::sig_atomic_t narysuj_znowu = 0;
+// The terminal, or on Windows the console's input, as the keys have it.
+struct Klawiatura {
+    // Set by the handlers, read by the loop: draw the board again (the
+    // window was resized, or the program continued after a stop).
+    volatile std::sig_atomic_t narysuj_znowu = 0;
+#ifdef _WIN32
+    HANDLE klawiatura = INVALID_HANDLE_VALUE;  // the console's input, for keys
+    DWORD tryb_klawiatury = 0;                 // its mode as found
+#else
+    int terminal = -1;                      // the controlling terminal, for keys
+    termios tryb_terminala = {};            // its settings as found
+    volatile std::sig_atomic_t wziety = 0;  // whether the keys are taken now
+    // Where the shell's prompt goes once the program ends: the line below
+    // the board and the status line, as far as the window has room.
+    char na_wyjscie[64] = "";
+    volatile std::sig_atomic_t dlugosc_na_wyjscie = 0;
+    // The signals whose handlers only ask the loop for something are held
+    // back but for the wait, so that none comes between the loop's look at
+    // what they asked and the wait, which would then not see it.
+    sigset_t w_czekaniu = {};  // the mask while waiting
+    bool z_maska = false;      // they are held back
+    bool czekaja_klawisze = false;  // the last wait ended on keys typed
+#endif
+} KL;
 
 #ifdef _WIN32
 
-HANDLE klawiatura = INVALID_HANDLE_VALUE;  // the console's input, for keys
-DWORD tryb_klawiatury = 0;                 // its mode as found
-
 void oddaj_terminal()
 {
-    if (klawiatura != INVALID_HANDLE_VALUE) {
-        (void)SetConsoleMode(klawiatura, tryb_klawiatury);
+    if (KL.klawiatura != INVALID_HANDLE_VALUE) {
+        (void)SetConsoleMode(KL.klawiatura, KL.tryb_klawiatury);
     }
 }
 
@@ -497,16 +606,16 @@ BOOL WINAPI na_koniec(DWORD /*zdarzenie*/)
 // Takes the console's input for keys, if there is a console.
 bool wez_terminal()
 {
-    klawiatura = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    KL.klawiatura = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
-    if (klawiatura == INVALID_HANDLE_VALUE || GetConsoleMode(klawiatura, &tryb_klawiatury) == 0) {
-        klawiatura = INVALID_HANDLE_VALUE;
+    if (KL.klawiatura == INVALID_HANDLE_VALUE || GetConsoleMode(KL.klawiatura, &KL.tryb_klawiatury) == 0) {
+        KL.klawiatura = INVALID_HANDLE_VALUE;
         return false;
     }
     (void)SetConsoleCtrlHandler(na_koniec, TRUE);
     (void)std::atexit(oddaj_terminal);
-    (void)SetConsoleMode(klawiatura, tryb_klawiatury & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
-    (void)FlushConsoleInputBuffer(klawiatura);  // what was typed ahead
+    (void)SetConsoleMode(KL.klawiatura, KL.tryb_klawiatury & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+    (void)FlushConsoleInputBuffer(KL.klawiatura);  // what was typed ahead
     return true;
 }
 
@@ -514,10 +623,10 @@ bool wez_terminal()
 char klawisz()
 {
     DWORD ile = 0;
-    while (klawiatura != INVALID_HANDLE_VALUE && GetNumberOfConsoleInputEvents(klawiatura, &ile) != 0 && ile > 0) {
+    while (KL.klawiatura != INVALID_HANDLE_VALUE && GetNumberOfConsoleInputEvents(KL.klawiatura, &ile) != 0 && ile > 0) {
         INPUT_RECORD zdarzenie;
         DWORD przeczytane = 0;
-        if (ReadConsoleInputA(klawiatura, &zdarzenie, 1, &przeczytane) == 0 || przeczytane == 0) {
+        if (ReadConsoleInputA(KL.klawiatura, &zdarzenie, 1, &przeczytane) == 0 || przeczytane == 0) {
             return 0;
         }
         if (zdarzenie.EventType == KEY_EVENT && zdarzenie.Event.KeyEvent.bKeyDown &&
@@ -525,7 +634,7 @@ char klawisz()
             return zdarzenie.Event.KeyEvent.uChar.AsciiChar;
         }
         if (zdarzenie.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            narysuj_znowu = 1;
+            KL.narysuj_znowu = 1;
         }
     }
     return 0;
@@ -533,39 +642,31 @@ char klawisz()
 
 #else
 
-int terminal = -1;  // the controlling terminal, for keys
-termios tryb_terminala;  // its settings as found
-volatile std::sig_atomic_t wziety = 0;  // whether the keys are taken now
-// Where the shell's prompt goes once the program ends: the line below the
-// board and the status line, as far as the window has room.
-char na_wyjscie[64] = "";
-volatile std::sig_atomic_t dlugosc_na_wyjscie = 0;
-
 // Puts the terminal's settings back and the cursor below the board. Safe
 // in a signal handler: nothing but tcsetattr and write.
 void oddaj_terminal()
 {
-    if (wziety == 0) {
+    if (KL.wziety == 0) {
         return;
     }
-    wziety = 0;
+    KL.wziety = 0;
     // At once: waiting for the output to drain would hang here behind a
     // terminal stopped with Ctrl-S.
-    (void)tcsetattr(terminal, TCSANOW, &tryb_terminala);
-    if (dlugosc_na_wyjscie > 0) {
-        (void)!write(STDOUT_FILENO, na_wyjscie, static_cast<std::size_t>(dlugosc_na_wyjscie));
+    (void)tcsetattr(KL.terminal, TCSANOW, &KL.tryb_terminala);
+    if (KL.dlugosc_na_wyjscie > 0) {
+        (void)!write(STDOUT_FILENO, KL.na_wyjscie, static_cast<std::size_t>(KL.dlugosc_na_wyjscie));
     }
 }
 
 // Line mode and echo off; characters one at a time, as they are typed.
 void wlacz_klawisze()
 {
-    termios tryb = tryb_terminala;
+    termios tryb = KL.tryb_terminala;
     tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     tryb.c_cc[VMIN] = 1;
     tryb.c_cc[VTIME] = 0;
-    if (tcsetattr(terminal, TCSANOW, &tryb) == 0) {
-        wziety = 1;
+    if (tcsetattr(KL.terminal, TCSANOW, &tryb) == 0) {
+        KL.wziety = 1;
     }
 }
 
@@ -595,13 +696,13 @@ void na_stop(int /*sygnal*/)
     znowu.sa_handler = na_stop;
     (void)sigaction(SIGTSTP, &znowu, nullptr);
     wlacz_klawisze();
-    narysuj_znowu = 1;
+    KL.narysuj_znowu = 1;
     errno = blad;
 }
 
 void na_zmiane(int /*sygnal*/)
 {
-    narysuj_znowu = 1;
+    KL.narysuj_znowu = 1;
 }
 
 // A continue, also after a stop sent from elsewhere, with no Ctrl-Z before
@@ -609,25 +710,19 @@ void na_zmiane(int /*sygnal*/)
 // the keys are taken again, and the board drawn once more.
 void na_dalej(int /*sygnal*/)
 {
-    if (wziety != 0) {
+    if (KL.wziety != 0) {
         wlacz_klawisze();
     }
-    narysuj_znowu = 1;
+    KL.narysuj_znowu = 1;
 }
-
-// The signals whose handlers only ask the loop for something; they are held
-// back but for the wait, so that none comes between the loop's look at what
-// they asked and the wait, which would then not see it.
-sigset_t w_czekaniu;  // the mask while waiting
-bool z_maska = false;  // they are held back
 
 // Takes the controlling terminal for keys, if there is one. The handlers
 // have no SA_RESTART, so that a wait they cut short lets the loop draw.
 bool wez_terminal()
 {
-    terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (terminal < 0 || tcgetattr(terminal, &tryb_terminala) != 0) {
-        terminal = -1;
+    KL.terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (KL.terminal < 0 || tcgetattr(KL.terminal, &KL.tryb_terminala) != 0) {
+        KL.terminal = -1;
         return false;
     }
     sigset_t tylko_w_czekaniu;
@@ -635,11 +730,11 @@ bool wez_terminal()
     for (const int sygnal : {SIGTSTP, SIGCONT, SIGWINCH}) {
         sigaddset(&tylko_w_czekaniu, sygnal);
     }
-    (void)sigprocmask(SIG_BLOCK, &tylko_w_czekaniu, &w_czekaniu);
+    (void)sigprocmask(SIG_BLOCK, &tylko_w_czekaniu, &KL.w_czekaniu);
     for (const int sygnal : {SIGTSTP, SIGCONT, SIGWINCH}) {
-        sigdelset(&w_czekaniu, sygnal);
+        sigdelset(&KL.w_czekaniu, sygnal);
     }
-    z_maska = true;
+    KL.z_maska = true;
     struct sigaction reakcja = {};
     reakcja.sa_handler = na_koniec;
     for (const int sygnal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -653,17 +748,15 @@ bool wez_terminal()
     (void)sigaction(SIGWINCH, &reakcja, nullptr);
     (void)std::atexit(oddaj_terminal);
     wlacz_klawisze();
-    (void)tcflush(terminal, TCIFLUSH);  // what was typed ahead
+    (void)tcflush(KL.terminal, TCIFLUSH);  // what was typed ahead
     return true;
 }
-
-bool czekaja_klawisze = false;  // the last wait ended on keys typed
 
 char klawisz()
 {
     char c = 0;
-    if (!czekaja_klawisze || terminal < 0 || read(terminal, &c, 1) != 1) {
-        czekaja_klawisze = false;
+    if (!KL.czekaja_klawisze || KL.terminal < 0 || read(KL.terminal, &c, 1) != 1) {
+        KL.czekaja_klawisze = false;
         return 0;
     }
     return c;
@@ -680,12 +773,24 @@ constexpr char KLATKA_PO[] = "\x1b[?2026l";
 constexpr char RESZTA_RZEDU[] = "\x1b[K";
 constexpr char RESZTA_EKRANU[] = "\x1b[J";
 
-bool klawisze = false;  // keys are read, and the status line shown
-bool pauza = false;
-double na_sekunde = 10;
-// Where e hands the board shown back, as a dialogue, for the editor: given
-// by gra-w-zycie-graj, which runs this one. Without it, e is no key.
-const char* do_edycji = nullptr;
+// Where the boards go, and what is drawn with them.
+struct Ekran {
+#ifdef _WIN32
+    HANDLE konsola = INVALID_HANDLE_VALUE;  // standard output, if it is a console
+    HANDLE bufory[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};  // see "Output and waiting"
+    int ukryty = 0;  // the one of them not shown
+#else
+#endif
+    bool ekran = false;  // standard output is a terminal, or a console
+    bool terminal_wziety = false;  // the terminal was asked for its keys, once
+    bool klawisze = false;  // keys are read, and the status line shown
+    // The live cells bold and in colour, the dead ones dim, on a terminal
+    // that has colour; the characters stay the game's. k turns it off and on.
+    bool kolor = false;
+    // Where e hands the board shown back, as a dialogue, for the editor:
+    // given by gra-w-zycie-graj, which runs this one. Without it, e is no key.
+    const char* do_edycji = nullptr;
+} E;
 
 // The status line: the generation, the live cells, the pace and the keys.
 // The words "pokolenie N" and the pace as "N/s" stand as they are, for a
@@ -695,13 +800,13 @@ const char* do_edycji = nullptr;
 int status(char* dokad, std::size_t miejsce)
 {
     char tempo_tekst[32];
-    (void)std::snprintf(tempo_tekst, sizeof tempo_tekst, "%.4g/s", na_sekunde);
+    (void)std::snprintf(tempo_tekst, sizeof tempo_tekst, "%.4g/s", T.na_sekunde);
     char klawisze_tekst[160];
     (void)std::snprintf(klawisze_tekst, sizeof klawisze_tekst,
                         "spacja: %s  n: krok  b: wstecz  %sq: koniec  r: od nowa  z: zapisz  +/-: tempo  k: kolor",
-                        pauza ? "dalej" : "pauza", do_edycji != nullptr ? "e: edycja  " : "");
-    return std::snprintf(dokad, miejsce, "pokolenie %lld  zywe %d  %s  %s", pokolenie, zywe,
-                         pauza ? "pauza" : tempo_tekst, K.komunikat[0] != '\0' ? K.komunikat : klawisze_tekst);
+                        T.pauza ? "dalej" : "pauza", E.do_edycji != nullptr ? "e: edycja  " : "");
+    return std::snprintf(dokad, miejsce, "pokolenie %lld  zywe %d  %s  %s", P.pokolenie, P.zywe,
+                         T.pauza ? "pauza" : tempo_tekst, K.komunikat[0] != '\0' ? K.komunikat : klawisze_tekst);
 }
 
 template <std::size_t N>
@@ -717,9 +822,7 @@ char* na_linie(char* gdzie, int linia)
     return gdzie + std::sprintf(gdzie, "\x1b[%dH", linia);
 }
 
-// The live cells bold and in colour, the dead ones dim, on a terminal that
-// has colour; the characters stay the game's. k turns it off and on.
-bool kolor = false;
+// The colours of `E.kolor`.
 constexpr char ZYWA[] = "\x1b[0;1;32m";
 constexpr char MARTWA[] = "\x1b[0;2m";
 constexpr char ZWYKLE[] = "\x1b[0m";
@@ -728,7 +831,7 @@ constexpr char ZWYKLE[] = "\x1b[0m";
 // where the cells do.
 char* rzad_w_kolorze(char* gdzie, const char* rzad, int szerokosc)
 {
-    if (!kolor) {
+    if (!E.kolor) {
         std::memcpy(gdzie, rzad, static_cast<std::size_t>(szerokosc));
         return gdzie + szerokosc;
     }
@@ -764,13 +867,13 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
     const int szerokosc = std::min(KOLUMNY, kolumny);
     for (int y = 0; y < widac; ++y) {
         gdzie = na_linie(gdzie, y + 1);
-        gdzie = rzad_w_kolorze(gdzie, plansza[y], szerokosc);
+        gdzie = rzad_w_kolorze(gdzie, P.plansza[y], szerokosc);
         if (kolumny > KOLUMNY) {
             gdzie = wstaw(gdzie, RESZTA_RZEDU);
         }
     }
     int ostatnia = widac;  // the last line drawn on
-    if (klawisze && rzedy > RZEDY) {
+    if (E.klawisze && rzedy > RZEDY) {
         ostatnia = RZEDY + 1;
         gdzie = na_linie(gdzie, ostatnia);
         char tekst[256];
@@ -795,11 +898,11 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
 #ifndef _WIN32
     // At the end, a line of its own for the prompt: the one below, or a new
     // one at the foot of a window with no room.
-    char wyjscie[sizeof na_wyjscie];
+    char wyjscie[sizeof KL.na_wyjscie];
     const int dlugosc = std::snprintf(wyjscie, sizeof wyjscie, "%s\x1b[0m\x1b[?25h\x1b[%dH\r\n", KLATKA_PO, ostatnia);
-    dlugosc_na_wyjscie = 0;
-    std::memcpy(na_wyjscie, wyjscie, sizeof wyjscie);
-    dlugosc_na_wyjscie = dlugosc;
+    KL.dlugosc_na_wyjscie = 0;
+    std::memcpy(KL.na_wyjscie, wyjscie, sizeof wyjscie);
+    KL.dlugosc_na_wyjscie = dlugosc;
 #endif
     return gdzie;
 }
@@ -813,9 +916,6 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
 // own while the other is shown, and then shown in one go; the clear is the
 // blanking of the hidden buffer. When the program ends, its buffers go with
 // it, and the console shows its own buffer again.
-HANDLE konsola = INVALID_HANDLE_VALUE;  // standard output, if it is a console
-HANDLE bufory[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
-int ukryty = 0;
 
 bool przygotuj()
 {
@@ -826,18 +926,19 @@ bool przygotuj()
     DWORD tryb = 0;
     const HANDLE wyjscie = GetStdHandle(STD_OUTPUT_HANDLE);
     if (wyjscie != INVALID_HANDLE_VALUE && GetConsoleMode(wyjscie, &tryb) != 0) {
-        konsola = wyjscie;
+        E.konsola = wyjscie;
     }
-    return konsola != INVALID_HANDLE_VALUE;
+    E.ekran = E.konsola != INVALID_HANDLE_VALUE;
+    return E.ekran;
 }
 
 // Reads what has come, up to `PORCJA` bytes, after the bytes held; returns
 // how much, 0 at the end of the input.
 std::size_t czytaj()
 {
-    const int n = _read(0, bufor + zajete, static_cast<unsigned>(std::min(PORCJA, POJEMNOSC - zajete)));
+    const int n = _read(0, S.bufor + S.zajete, static_cast<unsigned>(std::min(PORCJA, POJEMNOSC - S.zajete)));
     const std::size_t przeczytane = n > 0 ? static_cast<std::size_t>(n) : 0;
-    zajete += przeczytane;
+    S.zajete += przeczytane;
     return przeczytane;
 }
 
@@ -874,8 +975,8 @@ void wyczysc_bufor(HANDLE dokad)
 
 void wypisz(const char* tekst, std::size_t dlugosc)
 {
-    if (konsola != INVALID_HANDLE_VALUE) {
-        do_konsoli(konsola, tekst, dlugosc);
+    if (E.konsola != INVALID_HANDLE_VALUE) {
+        do_konsoli(E.konsola, tekst, dlugosc);
         return;
     }
     while (dlugosc > 0) {
@@ -893,11 +994,11 @@ void wypisz(const char* tekst, std::size_t dlugosc)
 // then shows that buffer.
 void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
 {
-    if (bufory[0] == INVALID_HANDLE_VALUE) {
+    if (E.bufory[0] == INVALID_HANDLE_VALUE) {
         // The dialogue goes from the console's own buffer, so that it is
         // blank when the program has ended.
-        wyczysc_bufor(konsola);
-        for (HANDLE& nowy : bufory) {
+        wyczysc_bufor(E.konsola);
+        for (HANDLE& nowy : E.bufory) {
             nowy = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                              nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
             if (nowy == INVALID_HANDLE_VALUE) {
@@ -905,24 +1006,24 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
             }
         }
     }
-    const HANDLE dokad = bufory[ukryty];
+    const HANDLE dokad = E.bufory[E.ukryty];
     wyczysc_bufor(dokad);
     char linie[RZEDY * (KOLUMNY + 1)];
     if (jest_plansza) {
         for (int y = 0; y < RZEDY; ++y) {
-            std::memcpy(linie + y * (KOLUMNY + 1), plansza[y], KOLUMNY);
+            std::memcpy(linie + y * (KOLUMNY + 1), P.plansza[y], KOLUMNY);
             linie[y * (KOLUMNY + 1) + KOLUMNY] = '\n';
         }
         tekst = linie;
         dlugosc = sizeof linie;
     }
     do_konsoli(dokad, tekst, dlugosc);
-    if (jest_plansza && kolor) {
+    if (jest_plansza && E.kolor) {
         // The live cells bright green, the dead ones the console's grey.
         for (int y = 0; y < RZEDY; ++y) {
             WORD barwy[KOLUMNY];
             for (int x = 0; x < KOLUMNY; ++x) {
-                barwy[x] = plansza[y][x] == '1' ? static_cast<WORD>(FOREGROUND_GREEN | FOREGROUND_INTENSITY)
+                barwy[x] = P.plansza[y][x] == '1' ? static_cast<WORD>(FOREGROUND_GREEN | FOREGROUND_INTENSITY)
                                                 : static_cast<WORD>(FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
             }
             DWORD zapisane = 0;
@@ -930,7 +1031,7 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
         }
     }
     CONSOLE_SCREEN_BUFFER_INFO stan;
-    if (jest_plansza && klawisze && GetConsoleScreenBufferInfo(dokad, &stan) != 0 &&
+    if (jest_plansza && E.klawisze && GetConsoleScreenBufferInfo(dokad, &stan) != 0 &&
         stan.srWindow.Bottom - stan.srWindow.Top + 1 > RZEDY) {
         char linia[256];
         const int szerokosc = stan.srWindow.Right - stan.srWindow.Left + 1;
@@ -942,13 +1043,13 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
     if (SetConsoleActiveScreenBuffer(dokad) == 0) {
         std::exit(EXIT_FAILURE);
     }
-    ukryty = 1 - ukryty;
+    E.ukryty = 1 - E.ukryty;
 }
 
 // Draws `plansza` once more, after a key or a resize.
 void narysuj_jeszcze_raz()
 {
-    if (konsola != INVALID_HANDLE_VALUE && pokolenie >= 0) {
+    if (E.konsola != INVALID_HANDLE_VALUE && P.pokolenie >= 0) {
         pokaz_w_konsoli(nullptr, 0, true);
     }
 }
@@ -957,18 +1058,18 @@ void narysuj_jeszcze_raz()
 // start of `bufor`.
 void pokaz(std::size_t dlugosc, bool /*pierwsza*/)
 {
-    const bool jest_plansza = dlugosc > DLUGOSC_CZYSC && rozpoznaj(bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC);
+    const bool jest_plansza = dlugosc > DLUGOSC_CZYSC && rozpoznaj(S.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC);
     if (jest_plansza) {
         zachowaj();
     }
-    if (konsola == INVALID_HANDLE_VALUE) {
-        wypisz(bufor, dlugosc);
+    if (E.konsola == INVALID_HANDLE_VALUE) {
+        wypisz(S.bufor, dlugosc);
         return;
     }
     if (dlugosc == DLUGOSC_CZYSC) {
         return;  // a clear with nothing after it: the last board stays
     }
-    pokaz_w_konsoli(bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, jest_plansza);
+    pokaz_w_konsoli(S.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, jest_plansza);
 }
 
 // Waits for input, if `wejscie` asks for it (the read that follows waits
@@ -990,8 +1091,8 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
         ms = kiedy > teraz ? static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(kiedy - teraz).count())
                            : 0;
     }
-    if (klawiatura != INVALID_HANDLE_VALUE) {
-        (void)WaitForSingleObject(klawiatura, ms);
+    if (KL.klawiatura != INVALID_HANDLE_VALUE) {
+        (void)WaitForSingleObject(KL.klawiatura, ms);
     } else if (ms != INFINITE) {
         Sleep(ms);
     }
@@ -1000,21 +1101,19 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
 
 #else
 
-bool na_terminal = false;  // standard output is a terminal
-
 bool przygotuj()
 {
-    na_terminal = isatty(STDOUT_FILENO) != 0;
-    return na_terminal;
+    E.ekran = isatty(STDOUT_FILENO) != 0;
+    return E.ekran;
 }
 
 std::size_t czytaj()
 {
     for (;;) {
-        const ssize_t n = read(STDIN_FILENO, bufor + zajete, std::min(PORCJA, POJEMNOSC - zajete));
+        const ssize_t n = read(STDIN_FILENO, S.bufor + S.zajete, std::min(PORCJA, POJEMNOSC - S.zajete));
         if (n >= 0 || errno != EINTR) {
             const std::size_t przeczytane = n > 0 ? static_cast<std::size_t>(n) : 0;
-            zajete += przeczytane;
+            S.zajete += przeczytane;
             return przeczytane;
         }
     }
@@ -1056,7 +1155,7 @@ void narysuj(bool pierwsza)
 
 void narysuj_jeszcze_raz()
 {
-    if (na_terminal && pokolenie >= 0) {
+    if (E.ekran && P.pokolenie >= 0) {
         narysuj(false);
     }
 }
@@ -1066,8 +1165,8 @@ void narysuj_jeszcze_raz()
 // above, and anything else in one synchronized update.
 void pokaz(std::size_t dlugosc, bool pierwsza)
 {
-    if (!na_terminal) {
-        wypisz(bufor, dlugosc);
+    if (!E.ekran) {
+        wypisz(S.bufor, dlugosc);
         return;
     }
     // A clear with nothing after it, as the game's last words: the last
@@ -1075,14 +1174,14 @@ void pokaz(std::size_t dlugosc, bool pierwsza)
     if (dlugosc == DLUGOSC_CZYSC) {
         return;
     }
-    if (dlugosc > DLUGOSC_CZYSC && rozpoznaj(bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC)) {
+    if (dlugosc > DLUGOSC_CZYSC && rozpoznaj(S.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC)) {
         zachowaj();
         narysuj(pierwsza);
         return;
     }
     char przed[] = "\x1b[?2026h";
     wypisz(przed, sizeof przed - 1);
-    wypisz(bufor, dlugosc);
+    wypisz(S.bufor, dlugosc);
     wypisz(KLATKA_PO, sizeof KLATKA_PO - 1);
 }
 
@@ -1098,7 +1197,7 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
         czas = true;  // until the message goes
         kiedy = K.do_kiedy;
     }
-    pollfd co[3] = {{STDOUT_FILENO, 0, 0}, {wejscie ? STDIN_FILENO : -1, POLLIN, 0}, {terminal, POLLIN, 0}};
+    pollfd co[3] = {{STDOUT_FILENO, 0, 0}, {wejscie ? STDIN_FILENO : -1, POLLIN, 0}, {KL.terminal, POLLIN, 0}};
     timespec ile{};
     if (czas) {
         const auto zostalo = std::max(Zegar::duration::zero(), kiedy - Zegar::now());
@@ -1106,16 +1205,16 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
         ile.tv_sec = static_cast<time_t>(ns / 1000000000);
         ile.tv_nsec = static_cast<long>(ns % 1000000000);
     }
-    if (ppoll(co, 3, czas ? &ile : nullptr, z_maska ? &w_czekaniu : nullptr) <= 0) {
+    if (ppoll(co, 3, czas ? &ile : nullptr, KL.z_maska ? &KL.w_czekaniu : nullptr) <= 0) {
         return false;
     }
     if (co[0].revents != 0) {
         std::exit(EXIT_FAILURE);
     }
     if ((co[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        terminal = -1;  // the terminal has gone, and its keys with it
+        KL.terminal = -1;  // the terminal has gone, and its keys with it
     }
-    czekaja_klawisze = (co[2].revents & POLLIN) != 0;
+    KL.czekaja_klawisze = (co[2].revents & POLLIN) != 0;
     return co[1].revents != 0;
 }
 
@@ -1124,21 +1223,21 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
 // === Handing the board back ==================================================
 
 // The status with which the viewer ends on e, once the board shown is in
-// the file `do_edycji`.
+// the file `E.do_edycji`.
 constexpr int EDYCJA = 3;
 
-// Writes the board shown to `do_edycji` as the game's dialogue: one
+// Writes the board shown to `E.do_edycji` as the game's dialogue: one
 // "column row" a line, then 0. Returns whether all of it was written.
 bool oddaj_plansze()
 {
-    std::FILE* plik = std::fopen(do_edycji, "wb");
+    std::FILE* plik = std::fopen(E.do_edycji, "wb");
     if (plik == nullptr) {
         return false;
     }
     bool dobrze = true;
     for (int y = 0; y < RZEDY; ++y) {
         for (int x = 0; x < KOLUMNY; ++x) {
-            if (plansza[y][x] == '1') {
+            if (P.plansza[y][x] == '1') {
                 dobrze = dobrze && std::fprintf(plik, "%d %d\n", x + 1, y + 1) > 0;
             }
         }
@@ -1182,6 +1281,193 @@ constexpr char UZYCIE[] =
 }
 
 // === main ==================================================================
+//
+// One loop: what the signals asked for, the keys typed, the next step of
+// the stream, and then the wait that the step asks for, after which the
+// game's input, if it has come, is read. No step waits itself.
+
+// What the loop does after a step: the next one at once, the wait, or the
+// end, once the input has ended and everything is shown. The wait is for
+// the game's input if `wejscie` (the read that follows takes it), until
+// `kiedy` if `czas`, and for a key or a signal always.
+struct Krok {
+    enum { dalej, czekaj, koniec } co = dalej;
+    bool wejscie = false;
+    bool czas = false;
+    Zegar::time_point kiedy;
+};
+
+Krok czekaj_na(bool wejscie)
+{
+    return {Krok::czekaj, wejscie, false, {}};
+}
+
+const Krok KONIEC = {Krok::koniec, false, false, {}};
+
+// A resize or a continue asks for the board again, and a message whose
+// time is up gives the keys their place back.
+void po_sygnalach()
+{
+    if (KL.narysuj_znowu != 0) {
+        KL.narysuj_znowu = 0;
+        narysuj_jeszcze_raz();
+    }
+    if (K.komunikat[0] != '\0' && Zegar::now() >= K.do_kiedy) {
+        K.komunikat[0] = '\0';
+        narysuj_jeszcze_raz();
+    }
+}
+
+// The keys typed since the last look, and the board drawn again after
+// them. Returns the status to end with, on q or e, or -1 to go on.
+int klawisze()
+{
+    bool zmiana = false;
+    for (char c = klawisz(); c != 0; c = klawisz()) {
+        switch (c) {
+        case ' ':
+            pauza_albo_dalej();
+            break;
+        case 'n':
+        case 'N':
+            krok_dalej();
+            break;
+        case 'b':
+        case 'B':
+            // Back a generation, paused, as far as they are kept.
+            if (P.pokolenie > 0) {
+                stoj();
+                przywroc(poprzednia(P.pokolenie));
+            }
+            break;
+        case 'r':
+        case 'R':
+            if (P.pokolenie > 0) {
+                przywroc(0);
+                od_nowa();
+            }
+            break;
+        case 'z':
+        case 'Z':
+            if (P.pokolenie >= 0) {
+                zapisz();
+            }
+            break;
+        case 'k':
+        case 'K':
+            E.kolor = !E.kolor;
+            break;
+        case '+':
+            ustaw_tempo(szybciej(T.na_sekunde));
+            break;
+        case '-':
+            ustaw_tempo(wolniej(T.na_sekunde));
+            break;
+        case 'q':
+        case 'Q':
+            return EXIT_SUCCESS;
+        case 'e':
+        case 'E':
+            // Only a board shown can be handed back; if it cannot be
+            // written, the game goes on.
+            if (E.do_edycji != nullptr && P.pokolenie >= 0 && oddaj_plansze()) {
+                return EDYCJA;
+            }
+            continue;
+        default:
+            continue;
+        }
+        zmiana = true;
+    }
+    if (zmiana) {
+        narysuj_jeszcze_raz();
+    }
+    return -1;
+}
+
+// Back among the kept boards, after b or r: they come first, at the pace,
+// as they came the first time, and the pipe waits meanwhile.
+Krok z_zachowanych()
+{
+    Krok krok = czekaj_na(false);
+    if (!pora(krok.czas, krok.kiedy)) {
+        return krok;
+    }
+    przywroc(nastepna(P.pokolenie));
+    narysuj_jeszcze_raz();
+    po_planszy();
+    return {};
+}
+
+// The dialogue, before the first clear: passed on as it comes, but for
+// what could begin a clear. At the first clear the boards begin, and the
+// terminal is taken for the keys.
+Krok dialog()
+{
+    const std::size_t czysc = znajdz_czysc(0);
+    const std::size_t gotowe = czysc < S.zajete ? czysc : S.zajete - (S.koniec ? 0 : poczatek_czysc());
+    // Whether a clear was found, told before the bytes passed on are
+    // dropped and `S.zajete` with them.
+    S.plansze = czysc < S.zajete;
+    if (gotowe > 0) {
+        wypisz(S.bufor, gotowe);
+        odrzuc(gotowe);
+    }
+    // The terminal is taken once, whatever the stream holds: text too long
+    // for a board sends this way again, and a second take would keep the
+    // settings of the first as the ones to give back.
+    if (S.plansze && E.ekran && !E.terminal_wziety) {
+        E.terminal_wziety = true;
+        E.klawisze = wez_terminal();
+    }
+    if (S.plansze) {
+        return {};
+    }
+    return S.koniec ? KONIEC : czekaj_na(true);
+}
+
+// The next board from the stream, once it is whole and its time has come.
+Krok ze_strumienia()
+{
+    // A board is whole once the next clear has begun; at the end of the
+    // input, whatever follows the last clear is the last board.
+    const std::size_t koniec = znajdz_czysc(DLUGOSC_CZYSC);
+    if (koniec == S.zajete && !S.koniec) {
+        if (S.zajete == POJEMNOSC) {
+            // No board is this long: pass it on, and what follows up to the
+            // next clear.
+            const std::size_t gotowe = S.zajete - poczatek_czysc();
+            wypisz(S.bufor, gotowe);
+            odrzuc(gotowe);
+            S.plansze = false;
+            return {};
+        }
+        // Read on, unless paused: then the game waits on the full pipe.
+        return czekaj_na(!T.pauza || T.kroki > 0);
+    }
+    if (S.zajete == 0) {
+        return KONIEC;  // the input has ended after a clear
+    }
+    Krok krok = czekaj_na(false);
+    if (!pora(krok.czas, krok.kiedy)) {
+        return krok;
+    }
+    pokaz(koniec, T.pierwsza);
+    odrzuc(koniec);
+    po_planszy();
+    return {};
+}
+
+Krok nastepny()
+{
+    if (E.klawisze && P.pokolenie >= 0 && P.pokolenie < Z.najnowsze) {
+        return z_zachowanych();
+    }
+    if (!S.plansze) {
+        return dialog();
+    }
+    return ze_strumienia();
+}
 
 int main(int argc, char** argv)
 {
@@ -1194,203 +1480,31 @@ int main(int argc, char** argv)
         return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     if (argc >= 3 && std::strcmp(argv[1], "--edycja") == 0) {
-        do_edycji = argv[2];
+        E.do_edycji = argv[2];
         argv += 2;
         argc -= 2;
     }
-    na_sekunde = argc == 1 ? 10 : argc == 2 ? tempo(argv[1]) : 0;
-    if (na_sekunde == 0) {
+    T.na_sekunde = argc == 1 ? 10 : argc == 2 ? tempo(argv[1]) : 0;
+    if (T.na_sekunde == 0) {
         zle_argumenty();
     }
-    const bool ekran = przygotuj();
-    Zegar::duration odstep = odstep_dla(na_sekunde);
-
-    // Passing on, as the dialogue does; or pacing, once a clear is held at
-    // the start of `bufor`.
-    bool tempo_gry = false;
-    bool terminal_wziety = false;  // asked for once already
-    bool pierwsza = true;
-    bool koniec_wejscia = false;
-    int kroki = 0;  // boards to show on, while paused: one for each n
-    Zegar::time_point termin;  // when the next board is due
+    T.odstep = odstep_dla(T.na_sekunde);
+    (void)przygotuj();
     // Colour where the terminal has it and nobody asked for none.
     const char* term = std::getenv("TERM");
-    kolor = std::getenv("NO_COLOR") == nullptr && (term == nullptr || std::strcmp(term, "dumb") != 0);
+    E.kolor = std::getenv("NO_COLOR") == nullptr && (term == nullptr || std::strcmp(term, "dumb") != 0);
     for (;;) {
-        if (narysuj_znowu != 0) {
-            narysuj_znowu = 0;
-            narysuj_jeszcze_raz();
+        po_sygnalach();
+        const int wyjscie = klawisze();
+        if (wyjscie >= 0) {
+            return wyjscie;
         }
-        // A message's time is up: the keys stand in its place again.
-        if (K.komunikat[0] != '\0' && Zegar::now() >= K.do_kiedy) {
-            K.komunikat[0] = '\0';
-            narysuj_jeszcze_raz();
+        const Krok krok = nastepny();
+        if (krok.co == Krok::koniec) {
+            return EXIT_SUCCESS;
         }
-        // The keys typed since the last look.
-        bool zmiana = false;
-        for (char c = klawisz(); c != 0; c = klawisz()) {
-            const Zegar::duration przed = odstep;
-            switch (c) {
-            case ' ':
-                pauza = !pauza;
-                kroki = 0;
-                if (!pauza) {
-                    termin = Zegar::now();  // on from where it stood
-                }
-                break;
-            case 'n':
-            case 'N':
-                kroki += pauza ? 1 : 0;
-                break;
-            case 'b':
-            case 'B':
-                // Back a generation, paused, as far as they are kept.
-                if (pokolenie > 0) {
-                    pauza = true;
-                    kroki = 0;
-                    przywroc(poprzednia(pokolenie));
-                }
-                break;
-            case 'r':
-            case 'R':
-                // From the start, running or paused as before: the next
-                // board comes an interval after this one.
-                if (pokolenie > 0) {
-                    przywroc(0);
-                    kroki = 0;
-                    termin = Zegar::now() + odstep;
-                }
-                break;
-            case 'z':
-            case 'Z':
-                if (pokolenie >= 0) {
-                    zapisz();
-                }
-                break;
-            case 'k':
-            case 'K':
-                kolor = !kolor;
-                break;
-            case '+':
-                na_sekunde = szybciej(na_sekunde);
-                break;
-            case '-':
-                na_sekunde = wolniej(na_sekunde);
-                break;
-            case 'q':
-            case 'Q':
-                return EXIT_SUCCESS;
-            case 'e':
-            case 'E':
-                // Only a board shown can be handed back; if it cannot be
-                // written, the game goes on.
-                if (do_edycji != nullptr && pokolenie >= 0 && oddaj_plansze()) {
-                    return EDYCJA;
-                }
-                continue;
-            default:
-                continue;
-            }
-            // The next board is due a new interval after the last one.
-            odstep = odstep_dla(na_sekunde);
-            termin += odstep - przed;
-            zmiana = true;
+        if (krok.co == Krok::czekaj && czekaj(krok.wejscie, krok.czas, krok.kiedy)) {
+            S.koniec = czytaj() == 0;
         }
-        if (zmiana) {
-            narysuj_jeszcze_raz();
-        }
-
-        // Back among the kept boards, after b or r: they come first, at the
-        // pace, as they came the first time, and the pipe waits meanwhile.
-        if (klawisze && pokolenie >= 0 && pokolenie < Z.najnowsze) {
-            if (pauza && kroki == 0) {
-                (void)czekaj(false, false, termin);
-                continue;
-            }
-            const auto teraz = Zegar::now();
-            if (kroki > 0 || termin + odstep < teraz) {
-                termin = teraz;
-            }
-            if (teraz < termin) {
-                (void)czekaj(false, true, termin);
-                continue;
-            }
-            przywroc(nastepna(pokolenie));
-            narysuj_jeszcze_raz();
-            kroki = std::max(0, kroki - 1);
-            termin += odstep;
-            continue;
-        }
-
-        if (!tempo_gry) {
-            const std::size_t czysc = znajdz_czysc(0);
-            const std::size_t gotowe = czysc < zajete ? czysc : zajete - (koniec_wejscia ? 0 : poczatek_czysc());
-            // Whether a clear was found, told before the bytes passed on are
-            // dropped and `zajete` with them.
-            tempo_gry = czysc < zajete;
-            if (gotowe > 0) {
-                wypisz(bufor, gotowe);
-                odrzuc(gotowe);
-            }
-            // The terminal is taken once, whatever the stream holds: text
-            // too long for a board sends this way again, and a second take
-            // would keep the settings of the first as the ones to give back.
-            if (tempo_gry && ekran && !terminal_wziety) {
-                terminal_wziety = true;
-                klawisze = wez_terminal();
-            }
-            if (!tempo_gry) {
-                if (koniec_wejscia) {
-                    return EXIT_SUCCESS;
-                }
-                if (czekaj(true, false, termin)) {
-                    koniec_wejscia = czytaj() == 0;
-                }
-                continue;
-            }
-        }
-
-        // A board is whole once the next clear has begun; at the end of the
-        // input, whatever follows the last clear is the last board.
-        const std::size_t koniec = znajdz_czysc(DLUGOSC_CZYSC);
-        if (koniec == zajete && !koniec_wejscia) {
-            if (zajete == POJEMNOSC) {
-                // No board is this long: pass it on, and what follows up to
-                // the next clear.
-                const std::size_t gotowe = zajete - poczatek_czysc();
-                wypisz(bufor, gotowe);
-                odrzuc(gotowe);
-                tempo_gry = false;
-                continue;
-            }
-            // Read on, unless paused: then the game waits on the full pipe.
-            if (czekaj(!pauza || kroki > 0, false, termin)) {
-                koniec_wejscia = czytaj() == 0;
-            }
-            continue;
-        }
-        if (zajete == 0) {
-            return EXIT_SUCCESS;  // the input has ended after a clear
-        }
-        if (pauza && kroki == 0) {
-            (void)czekaj(false, false, termin);
-            continue;
-        }
-        // Pace from a deadline, so that the boards keep time over minutes;
-        // after a stall (a slow game, a stopped one), start afresh rather
-        // than show the boards missed in a burst.
-        const auto teraz = Zegar::now();
-        if (pierwsza || kroki > 0 || termin + odstep < teraz) {
-            termin = teraz;
-        }
-        if (teraz < termin) {
-            (void)czekaj(false, true, termin);
-            continue;
-        }
-        pokaz(koniec, pierwsza);
-        odrzuc(koniec);
-        pierwsza = false;
-        kroki = std::max(0, kroki - 1);
-        termin += odstep;
     }
 }

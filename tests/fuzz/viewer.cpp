@@ -124,24 +124,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
     fuzz::zostalo = ile - 1;
     fuzz::wyjscie.clear();
     fuzz::czekania = 0;
-    // The viewer's state, as a new run of it has it.
-    zajete = 0;
-    pokolenie = -1;
-    zywe = 0;
+    // The viewer's state, as a new run of it has it: each of its structs
+    // made anew, so that nothing of one input is left for the next.
+    S = Strumien{};
+    P = Pokazana{};
     Z = Zachowane{};
+    T = Tempo{};
     K = Komunikat{};
-    pauza = false;
-    na_sekunde = 10;
-    do_edycji = nullptr;
-    kolor = false;
-    klawisze = false;
-    na_terminal = false;
-    narysuj_znowu = 0;
-    terminal = -1;
-    wziety = 0;
-    czekaja_klawisze = false;
-    z_maska = false;
-    dlugosc_na_wyjscie = 0;
+    KL = Klawiatura{};
+    E = Ekran{};
 
     char nazwa[] = "gra-w-zycie-wolno";
     char tempo_tekst[] = "1000";
