@@ -19,6 +19,13 @@
 // comes back afterwards, and it gives the terminal back as it found it on
 // every way out; see "The terminal".
 //
+// What it shares with the viewer, the one command and the converter is in
+// two headers: terminal.h (taking the terminal and giving it back, the
+// signals, the wait, colour) and pliki.h (the bounded read, saving as RLE,
+// refusals and the cleaning of what they print, the programs next to this
+// one, --help and --version). This file holds the editor's own: its board,
+// its screen, its keys and its arguments.
+//
 // PLIK is a dialogue (as wzory/*.txt), read as the game reads it, or any
 // pattern file that gra-w-zycie-wzor reads, which it runs to read it: one
 // found next to this program first, then on PATH. A file refused is refused
@@ -29,50 +36,26 @@
 // escapes directly; it does not need curses.
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <poll.h>
+#include "pliki.h"
+#include "terminal.h"
+
+#ifndef _WIN32
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 #endif
 
-#ifndef GRA_W_ZYCIE_WERSJA
-#define GRA_W_ZYCIE_WERSJA "?"
-#endif
+constexpr char PROGRAM[] = "gra-w-zycie-edytor";
 
 // === The board =============================================================
 
 constexpr int KOLUMNY = 70;
 constexpr int RZEDY = 20;
 constexpr int KOMORKI = KOLUMNY * RZEDY;
-
-// A dialogue or a converter's output is read up to this much; no dialogue
-// of the board's cells comes near it.
-constexpr std::size_t NAJWIEKSZY_PLIK = 16 << 20;
 
 // Everything the editor remembers, in one place.
 struct Edytor {
@@ -177,10 +160,9 @@ std::string dialog()
 
 // === Saving ================================================================
 //
-// z writes the board drawn as RLE, the format Life programs share, to a new
-// file in the current folder, gra-w-zycie-0.rle (the generation it is), or
-// with -2, -3 and so on: never over a file that is there. The key line says
-// so, or why not, for a few seconds.
+// z writes the board drawn as RLE to a new file in the current folder,
+// gra-w-zycie-0.rle (the generation it is), or with -2, -3 and so on, as
+// pliki.h does it. The key line says so, or why not, for a few seconds.
 
 void powiedz(const std::string& tekst)
 {
@@ -188,145 +170,16 @@ void powiedz(const std::string& tekst)
     E.komunikat_do = std::chrono::steady_clock::now() + std::chrono::seconds(3);
 }
 
-// The board as RLE: its name and what it is in #N and #C lines, the header
-// of the whole board, so that it is read back in its place, then the runs
-// (a count where it is more than 1, b dead, o alive, $ the end of a row) in
-// lines of at most 70 characters, and ! at the end.
-std::string rle()
-{
-    const std::string m = std::to_string(ile_zywych());
-    std::string tekst = "#N gra-w-zycie-0\n#C Pokolenie 0 gry w zycie, z edytora, zywych komorek: " + m +
-                        ".\n#C Generation 0 of the game of life, from the editor, live cells: " + m +
-                        ".\nx = 70, y = 20, rule = B3/S23\n";
-    std::vector<std::string> kawalki;
-    const auto dodaj = [&](int ile, char co) { kawalki.push_back((ile > 1 ? std::to_string(ile) : "") + co); };
-    int konce = 0;  // row ends not yet written
-    for (const auto& rzad : E.zywa) {
-        int dlugosc = KOLUMNY;
-        while (dlugosc > 0 && !rzad[dlugosc - 1]) {
-            --dlugosc;
-        }
-        if (dlugosc == 0) {
-            ++konce;
-            continue;
-        }
-        if (konce > 0) {
-            dodaj(konce, '$');
-        }
-        for (int x = 0; x < dlugosc;) {
-            int ile = 1;
-            while (x + ile < dlugosc && rzad[x + ile] == rzad[x]) {
-                ++ile;
-            }
-            dodaj(ile, rzad[x] ? 'o' : 'b');
-            x += ile;
-        }
-        konce = 1;
-    }
-    kawalki.emplace_back("!");
-    std::string linia;
-    for (const std::string& k : kawalki) {
-        if (linia.size() + k.size() > 70) {
-            tekst += linia + "\n";
-            linia.clear();
-        }
-        linia += k;
-    }
-    return tekst + linia + "\n";
-}
-
-// Writes `tekst` to a new file `nazwa`, never over one that is there;
-// false, with errno saying why, if it cannot.
-bool nowy_plik(const std::string& nazwa, const std::string& tekst)
-{
-#ifdef _WIN32
-    const int plik = _open(nazwa.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-    const int plik = open(nazwa.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-#endif
-    if (plik < 0) {
-        return false;
-    }
-    std::size_t zapisane = 0;
-    bool dobrze = true;
-    while (dobrze && zapisane < tekst.size()) {
-#ifdef _WIN32
-        const int n = _write(plik, tekst.data() + zapisane, static_cast<unsigned>(tekst.size() - zapisane));
-#else
-        const ssize_t n = write(plik, tekst.data() + zapisane, tekst.size() - zapisane);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-#endif
-        dobrze = n > 0;
-        zapisane += n > 0 ? static_cast<std::size_t>(n) : 0;
-    }
-    const int blad = errno;
-#ifdef _WIN32
-    dobrze = _close(plik) == 0 && dobrze;
-#else
-    dobrze = close(plik) == 0 && dobrze;
-#endif
-    if (!dobrze) {
-        (void)std::remove(nazwa.c_str());
-        errno = blad != 0 ? blad : EIO;
-    }
-    return dobrze;
-}
-
 void zapisz()
 {
-    const std::string tekst = rle();
-    for (int n = 1; n <= 1000; ++n) {
-        const std::string nazwa = "gra-w-zycie-0" + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".rle";
-        if (nowy_plik(nazwa, tekst)) {
-            powiedz("zapisano " + nazwa);
-            return;
-        }
-        if (errno != EEXIST) {
-            const int blad = errno;
-            powiedz(std::string("nie zapisano: ") +
-                    (blad == EACCES || blad == EPERM || blad == EROFS ? "nie wolno tu pisac"
-                     : blad == ENOSPC                                ? "brak miejsca na dysku"
-                                                                     : std::strerror(blad)));
-            return;
-        }
+    char plansza[RZEDY][KOLUMNY];
+    for (int i = 0; i < KOMORKI; ++i) {
+        plansza[i / KOLUMNY][i % KOLUMNY] = E.zywa[i / KOLUMNY][i % KOLUMNY] ? '1' : '0';
     }
-    powiedz("nie zapisano: za duzo plikow gra-w-zycie-0");
+    powiedz(zapisz_rle(plansza, 0, ", z edytora", ", from the editor"));
 }
 
 // === The file ==============================================================
-
-[[noreturn]] void odmowa(const std::string& powod, int status)
-{
-    (void)std::fputs(("gra-w-zycie-edytor: " + powod + "\n").c_str(), stderr);
-    std::exit(status);
-}
-
-// `tekst` with control characters as '?', for a line on standard error: a
-// file's name may hold anything, an escape among them.
-std::string bez_sterujacych(std::string tekst)
-{
-    for (char& c : tekst) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7f) {
-            c = '?';
-        }
-    }
-    return tekst;
-}
-
-// Whether `tekst` is a dialogue: its first word is a number, as the game
-// reads it. No pattern format begins so.
-bool to_dialog(const std::string& tekst)
-{
-    const std::size_t i = tekst.find_first_not_of(" \t\r\n\v\f");
-    if (i == std::string::npos) {
-        return false;
-    }
-    const std::size_t cyfra = (tekst[i] == '-' || tekst[i] == '+') ? i + 1 : i;
-    return cyfra < tekst.size() && tekst[cyfra] >= '0' && tekst[cyfra] <= '9';
-}
 
 // The next whole number of `tekst` from `i` on, after white space, as the
 // game reads one; false where there is none, or it does not fit in an int,
@@ -377,42 +230,23 @@ void wczytaj_dialog(const std::string& tekst)
     E.zmiany.clear();  // the board as opened is where undoing stops
 }
 
-#ifdef _WIN32
+// Where this program lies, for the converter next to it.
+std::string argv0 = PROGRAM;
 
-std::string katalog_programu()
-{
-    char sciezka[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, sciezka, sizeof sciezka);
-    std::string s(sciezka, n < sizeof sciezka ? n : 0);
-    const std::size_t koniec = s.find_last_of("\\/");
-    return koniec == std::string::npos ? std::string() : s.substr(0, koniec + 1);
-}
+#ifdef _WIN32
 
 // The converter's output for `plik`, read through a pipe; its refusal goes
 // straight to standard error. Returns its exit status, or -1 if it could
 // not be started.
 int przez_konwerter(const char* plik, std::string& wynik)
 {
-    std::string program = katalog_programu() + "gra-w-zycie-wzor.exe";
+    std::string program = katalog_programu(argv0.c_str()) + "gra-w-zycie-wzor.exe";
     if (GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
         program = "gra-w-zycie-wzor.exe";  // CreateProcess looks on PATH
     }
     // The file as one argument, quoted as the C library splits a command line.
-    std::string linia = "gra-w-zycie-wzor -- \"";
-    std::size_t ukosniki = 0;
-    for (const char* c = plik; *c != '\0'; ++c) {
-        if (*c == '\\') {
-            ++ukosniki;
-        } else {
-            if (*c == '"') {
-                linia.append(ukosniki + 1, '\\');
-            }
-            ukosniki = 0;
-        }
-        linia += *c;
-    }
-    linia.append(ukosniki, '\\');
-    linia += '"';
+    std::string linia = "gra-w-zycie-wzor --";
+    dopisz(linia, plik);
     SECURITY_ATTRIBUTES dziedziczy = {sizeof dziedziczy, nullptr, TRUE};
     HANDLE czytaj = nullptr;
     HANDLE pisz = nullptr;
@@ -437,13 +271,7 @@ int przez_konwerter(const char* plik, std::string& wynik)
         CloseHandle(czytaj);
         return -1;
     }
-    char porcja[4096];
-    DWORD n = 0;
-    while (ReadFile(czytaj, porcja, sizeof porcja, &n, nullptr) != 0 && n > 0) {
-        if (wynik.size() < NAJWIEKSZY_PLIK) {
-            wynik.append(porcja, n);
-        }
-    }
+    wynik = czytaj_wszystko(czytaj);
     CloseHandle(czytaj);
     WaitForSingleObject(proces.hProcess, INFINITE);
     DWORD status = 1;
@@ -454,23 +282,6 @@ int przez_konwerter(const char* plik, std::string& wynik)
 }
 
 #else
-
-// Where this program lies, with its slash, or nothing if it cannot tell.
-std::string katalog_programu(const char* argv0)
-{
-    std::string s;
-    char sciezka[4096];
-    const ssize_t n = readlink("/proc/self/exe", sciezka, sizeof sciezka);
-    if (n > 0 && static_cast<std::size_t>(n) < sizeof sciezka) {
-        s.assign(sciezka, static_cast<std::size_t>(n));
-    } else if (std::strchr(argv0, '/') != nullptr) {
-        s = argv0;
-    }
-    const std::size_t koniec = s.rfind('/');
-    return koniec == std::string::npos ? std::string() : s.substr(0, koniec + 1);
-}
-
-std::string argv0 = "gra-w-zycie-edytor";
 
 // The converter's output for `plik`, read through a pipe; its refusal goes
 // straight to standard error. Returns its exit status, or -1 if it could
@@ -498,19 +309,7 @@ int przez_konwerter(const char* plik, std::string& wynik)
         _exit(127);
     }
     (void)close(rura[1]);
-    char porcja[4096];
-    for (;;) {
-        const ssize_t n = read(rura[0], porcja, sizeof porcja);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        if (wynik.size() < NAJWIEKSZY_PLIK) {
-            wynik.append(porcja, static_cast<std::size_t>(n));
-        }
-    }
+    wynik = czytaj_wszystko(rura[0]);
     (void)close(rura[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -529,29 +328,17 @@ int przez_konwerter(const char* plik, std::string& wynik)
 void otworz(const char* plik)
 {
     const std::string nazwa = bez_sterujacych(plik);
-    std::FILE* f = std::fopen(plik, "rb");
-    if (f == nullptr) {
-        odmowa(nazwa + ": nie da sie otworzyc pliku: " + std::strerror(errno), 1);
-    }
     std::string tekst;
-    char porcja[4096];
-    std::size_t n = 0;
-    while (tekst.size() <= NAJWIEKSZY_PLIK && (n = std::fread(porcja, 1, sizeof porcja, f)) > 0) {
-        tekst.append(porcja, n);
-    }
-    const bool blad = std::ferror(f) != 0;
-    (void)std::fclose(f);
-    if (blad) {
-        odmowa(nazwa + ": nie da sie przeczytac pliku", 1);
-    }
-    if (tekst.size() > NAJWIEKSZY_PLIK) {
-        odmowa(nazwa + ": plik jest wiekszy niz 16 MiB", 1);
+    const std::string powod = wczytaj_plik(plik, tekst);
+    if (!powod.empty()) {
+        odmowa(PROGRAM, nazwa + ": " + powod, 1);
     }
     if (!to_dialog(tekst)) {
         tekst.clear();
         const int status = przez_konwerter(plik, tekst);
         if (status < 0) {
-            odmowa(nazwa + ": to nie dialog gry, a gra-w-zycie-wzor, ktory czyta pliki ze wzorami, nie dal sie "
+            odmowa(PROGRAM,
+                   nazwa + ": to nie dialog gry, a gra-w-zycie-wzor, ktory czyta pliki ze wzorami, nie dal sie "
                            "uruchomic",
                    1);
         }
@@ -566,206 +353,18 @@ void otworz(const char* plik)
 //
 // The editor takes the terminal for itself while it runs: keys one at a
 // time and no echo, the alternate screen, the cursor hidden and, unless
-// --no-mouse, mouse reports. Everything is given back on every way out: at
-// exit (Enter, q, Esc, the terminal gone) and in the handlers of the signals
-// that end or stop it, which then take their own course. After a stop
-// everything is taken again and the screen drawn anew.
+// --no-mouse, mouse reports. terminal.h gives everything back on every way
+// out: at exit (Enter, q, Esc, the terminal gone) and in the handlers of the
+// signals that end or stop it. After a stop the loop writes the screen's
+// escapes again and draws anew.
 
-// What is asked of the terminal on taking it, and undone on giving it back.
-constexpr char WEZ_EKRAN[] = "\x1b[?1049h\x1b[?25l";
-constexpr char WEZ_MYSZ[] = "\x1b[?1002h\x1b[?1006h";
-constexpr char ODDAJ[] = "\x1b[?1006l\x1b[?1002l\x1b[?25h\x1b[?1049l";
+#ifndef _WIN32
 
-// Set by the handlers, read by the loop.
-volatile std::sig_atomic_t od_nowa = 0;   // draw the whole screen again
-volatile std::sig_atomic_t wez_znowu = 0;  // continued: take the terminal again
-
-#ifdef _WIN32
-
-HANDLE klawiatura = INVALID_HANDLE_VALUE;
-HANDLE ekran = INVALID_HANDLE_VALUE;  // the screen buffer of the editor's own
-HANDLE ekran_konsoli = INVALID_HANDLE_VALUE;
-DWORD tryb_klawiatury = 0;
-bool wziety = false;
-
-void oddaj_terminal()
-{
-    if (!wziety) {
-        return;
-    }
-    wziety = false;
-    (void)SetConsoleMode(klawiatura, tryb_klawiatury);
-    if (ekran_konsoli != INVALID_HANDLE_VALUE) {
-        (void)SetConsoleActiveScreenBuffer(ekran_konsoli);
-    }
-}
-
-BOOL WINAPI na_koniec(DWORD /*zdarzenie*/)
-{
-    oddaj_terminal();
-    return FALSE;
-}
-
-bool wez_terminal()
-{
-    klawiatura = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-    ekran_konsoli = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    DWORD tryb_ekranu = 0;
-    if (klawiatura == INVALID_HANDLE_VALUE || GetConsoleMode(klawiatura, &tryb_klawiatury) == 0 ||
-        ekran_konsoli == INVALID_HANDLE_VALUE || GetConsoleMode(ekran_konsoli, &tryb_ekranu) == 0) {
-        return false;
-    }
-    // A screen buffer of its own is the console's alternate screen.
-    ekran = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      CONSOLE_TEXTMODE_BUFFER, nullptr);
-    if (ekran == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    CONSOLE_CURSOR_INFO kursor = {1, FALSE};
-    (void)SetConsoleCursorInfo(ekran, &kursor);
-    (void)SetConsoleCtrlHandler(na_koniec, TRUE);
-    (void)std::atexit(oddaj_terminal);
-    wziety = true;
-    // Keys one at a time, Ctrl-C as ever, and the mouse for the editor
-    // rather than the console's own selection (QuickEdit).
-    DWORD tryb = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
-    if (E.mysz) {
-        tryb |= ENABLE_MOUSE_INPUT;
-    } else {
-        tryb |= tryb_klawiatury & ENABLE_QUICK_EDIT_MODE;
-    }
-    (void)SetConsoleMode(klawiatura, tryb);
-    (void)SetConsoleActiveScreenBuffer(ekran);
-    return true;
-}
-
-#else
-
-int terminal = -1;
-termios tryb_terminala;  // as found
-volatile std::sig_atomic_t wziety = 0;
-
+// Writes a frame to the terminal; if it has gone, there is nobody to draw
+// for, and the wait for keys ends the editor.
 void do_terminala(const char* tekst, std::size_t dlugosc)
 {
-    while (dlugosc > 0) {
-        const ssize_t n = write(terminal, tekst, dlugosc);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;  // the terminal has gone; there is nobody to draw for
-        }
-        tekst += n;
-        dlugosc -= static_cast<std::size_t>(n);
-    }
-}
-
-// Gives everything back. Safe in a signal handler: nothing but write and
-// tcsetattr.
-void oddaj_terminal()
-{
-    if (wziety == 0) {
-        return;
-    }
-    wziety = 0;
-    do_terminala(ODDAJ, sizeof ODDAJ - 1);
-    // At once: waiting for the output to drain would hang here behind a
-    // terminal stopped with Ctrl-S.
-    (void)tcsetattr(terminal, TCSANOW, &tryb_terminala);
-}
-
-// Keys one at a time, no echo, and Ctrl-V taken for a key like any other;
-// Ctrl-C and Ctrl-Z still stop the program, as the terminal makes them.
-void zajmij()
-{
-    termios tryb = tryb_terminala;
-    tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    tryb.c_cc[VMIN] = 1;
-    tryb.c_cc[VTIME] = 0;
-    (void)tcsetattr(terminal, TCSANOW, &tryb);
-    wziety = 1;
-    do_terminala(WEZ_EKRAN, sizeof WEZ_EKRAN - 1);
-    if (E.mysz) {
-        do_terminala(WEZ_MYSZ, sizeof WEZ_MYSZ - 1);
-    }
-}
-
-void na_koniec(int sygnal)
-{
-    oddaj_terminal();
-    (void)std::signal(sygnal, SIG_DFL);
-    (void)std::raise(sygnal);
-}
-
-void na_stop(int /*sygnal*/)
-{
-    const int blad = errno;
-    oddaj_terminal();
-    (void)std::signal(SIGTSTP, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    (void)sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    (void)std::raise(SIGTSTP);
-    // Continued.
-    struct sigaction znowu = {};
-    znowu.sa_handler = na_stop;
-    (void)sigaction(SIGTSTP, &znowu, nullptr);
-    wez_znowu = 1;
-    errno = blad;
-}
-
-// A continue, after Ctrl-Z or a stop from elsewhere (after which the shell
-// may have put its own settings on the terminal): take it again. A resize:
-// draw anew.
-void na_dalej(int /*sygnal*/)
-{
-    wez_znowu = 1;
-}
-
-void na_zmiane(int /*sygnal*/)
-{
-    od_nowa = 1;
-}
-
-// The signals whose handlers only ask the loop for something; they are
-// held back but for the wait for keys, so that none comes between the
-// loop's look at what they asked and the wait, which would then not see it.
-sigset_t tylko_w_czekaniu;
-sigset_t w_czekaniu;  // the mask while waiting
-
-bool wez_terminal()
-{
-    terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (terminal < 0 || tcgetattr(terminal, &tryb_terminala) != 0) {
-        return false;
-    }
-    // No SA_RESTART, so that a signal ends the wait for keys and the loop
-    // sees it.
-    sigemptyset(&tylko_w_czekaniu);
-    for (const int sygnal : {SIGTSTP, SIGCONT, SIGWINCH}) {
-        sigaddset(&tylko_w_czekaniu, sygnal);
-    }
-    (void)sigprocmask(SIG_BLOCK, &tylko_w_czekaniu, &w_czekaniu);
-    for (const int sygnal : {SIGTSTP, SIGCONT, SIGWINCH}) {
-        sigdelset(&w_czekaniu, sygnal);
-    }
-    struct sigaction reakcja = {};
-    reakcja.sa_handler = na_koniec;
-    for (const int sygnal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        (void)sigaction(sygnal, &reakcja, nullptr);
-    }
-    reakcja.sa_handler = na_stop;
-    (void)sigaction(SIGTSTP, &reakcja, nullptr);
-    reakcja.sa_handler = na_dalej;
-    (void)sigaction(SIGCONT, &reakcja, nullptr);
-    reakcja.sa_handler = na_zmiane;
-    (void)sigaction(SIGWINCH, &reakcja, nullptr);
-    (void)std::atexit(oddaj_terminal);
-    zajmij();
-    return true;
+    (void)pisz_na_terminal(T.ekran, tekst, dlugosc);
 }
 
 #endif
@@ -788,13 +387,13 @@ void rozmiar_okna()
     int kolumny = 0;
 #ifdef _WIN32
     CONSOLE_SCREEN_BUFFER_INFO stan;
-    if (GetConsoleScreenBufferInfo(ekran, &stan) != 0) {
+    if (GetConsoleScreenBufferInfo(T.ekran, &stan) != 0) {
         rzedy = stan.srWindow.Bottom - stan.srWindow.Top + 1;
         kolumny = stan.srWindow.Right - stan.srWindow.Left + 1;
     }
 #else
     winsize okno{};
-    if (ioctl(terminal, TIOCGWINSZ, &okno) == 0) {
+    if (ioctl(T.tty, TIOCGWINSZ, &okno) == 0) {
         rzedy = okno.ws_row;
         kolumny = okno.ws_col;
     }
@@ -867,11 +466,11 @@ void linia_okna(int linia, std::string& znaki, int& odwrotny)
 void narysuj()
 {
     CONSOLE_SCREEN_BUFFER_INFO stan;
-    if (GetConsoleScreenBufferInfo(ekran, &stan) == 0) {
+    if (GetConsoleScreenBufferInfo(T.ekran, &stan) == 0) {
         std::exit(1);
     }
-    const bool wszystko = od_nowa != 0 || W.linie.size() != static_cast<std::size_t>(W.rzedy);
-    od_nowa = 0;
+    const bool wszystko = T.narysuj_znowu != 0 || W.linie.size() != static_cast<std::size_t>(W.rzedy);
+    T.narysuj_znowu = 0;
     if (wszystko) {
         W.linie.assign(static_cast<std::size_t>(W.rzedy), std::string("\x01"));
     }
@@ -891,9 +490,7 @@ void narysuj()
             k.Char.AsciiChar = x < static_cast<int>(znaki.size()) ? znaki[static_cast<std::size_t>(x)] : ' ';
             WORD barwa = zwykly;
             if (linia < rzedy_planszy() && E.kolor && x < static_cast<int>(znaki.size())) {
-                barwa = znaki[static_cast<std::size_t>(x)] == '1'
-                            ? static_cast<WORD>((zwykly & 0xf0) | FOREGROUND_GREEN | FOREGROUND_INTENSITY)
-                            : static_cast<WORD>((zwykly & 0xf0) | FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
+                barwa = barwa_konsoli(znaki[static_cast<std::size_t>(x)] == '1', zwykly);
             }
             k.Attributes = x == odwrotny ? static_cast<WORD>(((barwa & 0x0f) << 4) | ((barwa & 0xf0) >> 4)) : barwa;
         }
@@ -902,7 +499,7 @@ void narysuj()
         SMALL_RECT gdzie = {stan.srWindow.Left, static_cast<SHORT>(stan.srWindow.Top + linia),
                             static_cast<SHORT>(stan.srWindow.Left + W.kolumny - 1),
                             static_cast<SHORT>(stan.srWindow.Top + linia)};
-        (void)WriteConsoleOutputA(ekran, komorki.data(), rozmiar, od, &gdzie);
+        (void)WriteConsoleOutputA(T.ekran, komorki.data(), rozmiar, od, &gdzie);
     }
 }
 
@@ -915,9 +512,9 @@ void narysuj()
 // last character where the cursor waits at the edge.
 void narysuj()
 {
-    const bool wszystko = od_nowa != 0 || W.linie.size() != static_cast<std::size_t>(W.rzedy);
-    od_nowa = 0;
-    std::string klatka = "\x1b[?2026h";
+    const bool wszystko = T.narysuj_znowu != 0 || W.linie.size() != static_cast<std::size_t>(W.rzedy);
+    T.narysuj_znowu = 0;
+    std::string klatka = KLATKA_PRZED;
     if (wszystko) {
         W.linie.assign(static_cast<std::size_t>(W.rzedy), std::string("\x01"));
         klatka += "\x1b[H\x1b[2J";
@@ -933,15 +530,17 @@ void narysuj()
             // cells do.
             std::string przed;
             for (std::size_t x = 0; x < znaki.size(); ++x) {
-                const std::string teraz = std::string(znaki[x] == '1' ? "\x1b[0;1;32" : "\x1b[0;2") +
-                                          (static_cast<int>(x) == odwrotny ? ";7m" : "m");
+                std::string teraz = znaki[x] == '1' ? ZYWA : MARTWA;
+                if (static_cast<int>(x) == odwrotny) {
+                    teraz.insert(teraz.size() - 1, ";7");
+                }
                 if (teraz != przed) {
                     tekst += teraz;
                     przed = teraz;
                 }
                 tekst += znaki[x];
             }
-            tekst += "\x1b[0m";
+            tekst += ZWYKLE;
         } else {
             tekst = znaki;
             if (odwrotny >= 0) {
@@ -958,7 +557,7 @@ void narysuj()
             klatka += "\x1b[K";
         }
     }
-    klatka += "\x1b[?2026l";
+    klatka += KLATKA_PO;
     do_terminala(klatka.data(), klatka.size());
 }
 
@@ -1175,7 +774,7 @@ void przetworz(bool koniec)
 // which a lone ESC is the Esc key.
 bool czytaj_klawisze()
 {
-    pollfd co = {terminal, POLLIN, 0};
+    pollfd co = {T.tty, POLLIN, 0};
     timespec chwila = {0, 50 * 1000 * 1000};
     bool czas = !zalegle.empty();
     if (!E.komunikat.empty() && zalegle.empty()) {
@@ -1186,7 +785,7 @@ bool czytaj_klawisze()
         chwila = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
         czas = true;
     }
-    const int gotowe = ppoll(&co, 1, czas ? &chwila : nullptr, &w_czekaniu);
+    const int gotowe = czekaj_na(&co, 1, czas ? &chwila : nullptr);
     if (gotowe < 0) {
         return true;  // a signal; the loop looks at what it asked
     }
@@ -1197,7 +796,7 @@ bool czytaj_klawisze()
         return true;
     }
     char porcja[4096];
-    const ssize_t n = read(terminal, porcja, sizeof porcja);
+    const ssize_t n = read(T.tty, porcja, sizeof porcja);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
         return true;
     }
@@ -1222,11 +821,11 @@ bool czytaj_klawisze()
         ms = static_cast<DWORD>(std::max<long long>(
             0, std::chrono::duration_cast<std::chrono::milliseconds>(zostalo).count() + 1));
     }
-    const DWORD czekanie = WaitForSingleObject(klawiatura, ms);
+    const DWORD czekanie = WaitForSingleObject(T.klawiatura, ms);
     if (czekanie == WAIT_TIMEOUT) {
         return true;
     }
-    if (czekanie != WAIT_OBJECT_0 || ReadConsoleInputA(klawiatura, zdarzenia, 64, &ile) == 0) {
+    if (czekanie != WAIT_OBJECT_0 || ReadConsoleInputA(T.klawiatura, zdarzenia, 64, &ile) == 0) {
         return false;
     }
     for (DWORD i = 0; i < ile; ++i) {
@@ -1249,7 +848,7 @@ bool czytaj_klawisze()
                 continue;  // the wheel, a double click
             }
             CONSOLE_SCREEN_BUFFER_INFO stan;
-            if (GetConsoleScreenBufferInfo(ekran, &stan) == 0) {
+            if (GetConsoleScreenBufferInfo(T.ekran, &stan) == 0) {
                 continue;
             }
             const int kolumna = m.dwMousePosition.X - stan.srWindow.Left + 1;
@@ -1262,7 +861,7 @@ bool czytaj_klawisze()
                 mysz((lewy ? 0 : 2) | (m.dwEventFlags == MOUSE_MOVED ? 32 : 0), kolumna, linia, true);
             }
         } else if (z.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            od_nowa = 1;
+            T.narysuj_znowu = 1;
         }
     }
     return true;
@@ -1282,7 +881,7 @@ bool czytaj_klawisze()
     }
     const std::string tekst = dialog();
     if (std::fwrite(tekst.data(), 1, tekst.size(), stdout) != tekst.size() || std::fflush(stdout) != 0) {
-        odmowa("nie da sie pisac na standardowe wyjscie", 1);
+        odmowa(PROGRAM, "nie da sie pisac na standardowe wyjscie", 1);
     }
     std::exit(0);
 }
@@ -1308,30 +907,14 @@ constexpr char UZYCIE[] =
 
 int main(int argc, char** argv)
 {
-    const char* plik = nullptr;
-    bool opcje = true;
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (opcje && std::strcmp(a, "--help") == 0) {
-            (void)std::fputs(UZYCIE, stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+    pomoc_albo_wersja(argc, argv, PROGRAM, UZYCIE);
+    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, [](const char* opcja) {
+        if (std::strcmp(opcja, "--no-mouse") != 0) {
+            return false;
         }
-        if (opcje && std::strcmp(a, "--version") == 0) {
-            (void)std::fputs("gra-w-zycie-edytor " GRA_W_ZYCIE_WERSJA "\n", stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        }
-        if (opcje && std::strcmp(a, "--no-mouse") == 0) {
-            E.mysz = false;
-        } else if (opcje && std::strcmp(a, "--") == 0) {
-            opcje = false;
-        } else if (opcje && a[0] == '-' && a[1] != '\0') {
-            odmowa("nieznana opcja (wiecej: gra-w-zycie-edytor --help)", 2);
-        } else if (plik != nullptr) {
-            odmowa("podaj najwyzej jeden plik (wiecej: gra-w-zycie-edytor --help)", 2);
-        } else {
-            plik = a;
-        }
-    }
+        E.mysz = false;
+        return true;
+    });
 #ifdef _WIN32
     (void)_setmode(_fileno(stdout), _O_BINARY);
 #else
@@ -1342,19 +925,20 @@ int main(int argc, char** argv)
     if (plik != nullptr) {
         otworz(plik);
     }
-    const char* term = std::getenv("TERM");
-    E.kolor = std::getenv("NO_COLOR") == nullptr && (term == nullptr || std::strcmp(term, "dumb") != 0);
-    if (!wez_terminal()) {
-        odmowa("nie ma terminala, na ktorym mozna rysowac", 2);
+    E.kolor = kolor_wolno();
+    Prosba prosba;
+    prosba.caly_ekran = true;
+    prosba.mysz = E.mysz;
+    if (!wez_terminal(prosba)) {
+        odmowa(PROGRAM, "nie ma terminala, na ktorym mozna rysowac", 2);
     }
     for (;;) {
-        if (wez_znowu != 0) {
 #ifndef _WIN32
-            wez_znowu = 0;
-            zajmij();
-#endif
-            od_nowa = 1;
+        // Continued after a stop: the screen is taken again, and drawn anew.
+        if (T.wez_znowu != 0) {
+            wez_ekran();
         }
+#endif
         if (!E.komunikat.empty() && std::chrono::steady_clock::now() >= E.komunikat_do) {
             E.komunikat.clear();  // the keys stand in its place again
         }

@@ -1,0 +1,489 @@
+// pliki.h: what the programs around the game share of files, messages and
+// arguments: the viewer (gra-w-zycie-wolno), the editor (gra-w-zycie-edytor),
+// the one command (gra-w-zycie-graj) and the converter (gra-w-zycie-wzor)
+// include it where they use it. The game includes nothing of it.
+//
+// It holds writing every byte to a file or a pipe, the bounded read of a
+// file or of a program's output, saving a board as RLE, the refusals and
+// the cleaning of what they print, the reasons a file cannot be read or
+// written, the programs next to this one, and --help, --version and the
+// unknown option. Its functions take boards, names and messages as
+// arguments and keep nothing of their own: each program's own part (its
+// arguments and usage text, the viewer's stream and pace, the editor's keys,
+// the one command's processes) stays in its own file. The terminal is in
+// terminal.h.
+//
+// A fuzz harness that includes a program with its own read, write, ppoll and
+// exit in their place reaches the calls here too: this is part of the
+// program's text.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#ifndef GRA_W_ZYCIE_WERSJA
+#define GRA_W_ZYCIE_WERSJA "?"
+#endif
+
+// === Messages ================================================================
+
+// A file, a dialogue or a program's output is read up to this much; no
+// pattern for the 70 x 20 board comes near it.
+constexpr std::size_t NAJWIEKSZY_PLIK = 16 << 20;
+
+// `tekst` as it may be shown on a terminal: control characters, an escape
+// among them, would act on the terminal that shows it. That is the C0
+// controls and DEL, and the C1 controls (U+0080 to U+009F, CSI among them)
+// as UTF-8 writes them; a byte that is no part of UTF-8 is shown as ? too,
+// since a terminal may take a lone 0x9B for CSI. A tab is a space, and the
+// spaces at either end go.
+inline std::string bez_sterujacych(std::string_view tekst)
+{
+    std::string czysty;
+    for (std::size_t i = 0; i < tekst.size();) {
+        const auto u = static_cast<unsigned char>(tekst[i]);
+        if (u < 0x80) {
+            czysty += u == '\t' ? ' ' : (u < 0x20 || u == 0x7f) ? '?' : static_cast<char>(u);
+            ++i;
+            continue;
+        }
+        // The length of the UTF-8 sequence that begins here, its code
+        // point, and whether it is whole and in its shortest form.
+        const std::size_t dlugosc = u >= 0xf0 && u <= 0xf4 ? 4 : u >= 0xe0 ? 3 : u >= 0xc2 && u <= 0xdf ? 2 : 0;
+        std::uint32_t znak = dlugosc == 4 ? (u & 0x07U) : dlugosc == 3 ? (u & 0x0fU) : (u & 0x1fU);
+        bool dobry = dlugosc > 0 && i + dlugosc <= tekst.size();
+        for (std::size_t k = 1; dobry && k < dlugosc; ++k) {
+            const auto c = static_cast<unsigned char>(tekst[i + k]);
+            dobry = (c & 0xc0U) == 0x80;
+            znak = (znak << 6) | (c & 0x3fU);
+        }
+        dobry = dobry && !(dlugosc == 3 && znak < 0x800) && !(dlugosc == 4 && (znak < 0x10000 || znak > 0x10ffff)) &&
+                !(znak >= 0xd800 && znak <= 0xdfff) && !(znak >= 0x80 && znak <= 0x9f);
+        if (!dobry) {
+            czysty += '?';
+            ++i;
+            continue;
+        }
+        czysty.append(tekst.substr(i, dlugosc));
+        i += dlugosc;
+    }
+    const std::size_t koniec = czysty.find_last_not_of(' ');
+    czysty.erase(koniec == std::string::npos ? 0 : koniec + 1);
+    const std::size_t poczatek = czysty.find_first_not_of(' ');
+    return poczatek == std::string::npos ? std::string() : czysty.substr(poczatek);
+}
+
+// One line on standard error, "program: powod", and the end, with `status`.
+// What the line names of a file or an argument is cleaned by the caller.
+[[noreturn]] inline void odmowa(const char* program, const std::string& powod, int status)
+{
+    (void)std::fputs((std::string(program) + ": " + powod + "\n").c_str(), stderr);
+    std::exit(status);
+}
+
+// Why a file could not be read, or written if `pisanie` says so: the
+// reasons that people meet in Polish, and the system's own words for the
+// rest. A failure with no reason of its own is an input/output error.
+inline std::string dlaczego(int blad, bool pisanie = false)
+{
+    switch (blad) {
+    case ENOENT:
+    case ENOTDIR:
+        return pisanie ? "nie ma takiego folderu" : "nie ma takiego pliku";
+    case EACCES:
+    case EPERM:
+        return pisanie ? "nie wolno tu pisac" : "nie wolno go czytac";
+    case EROFS:
+        return "nie wolno tu pisac";
+    case EISDIR:
+        return "to folder, a nie plik";
+    case ENOSPC:
+        return "brak miejsca na dysku";
+    case EFBIG:
+        return "plik jest za duzy";
+    case 0:
+        return std::strerror(EIO);
+    default:
+        return std::strerror(blad);
+    }
+}
+
+// === Reading =================================================================
+
+// How a bounded read ended.
+enum class Odczyt { caly, za_duzy, blad };
+
+// All of `f` into `tekst`, up to NAJWIEKSZY_PLIK bytes; past that the read
+// stops. On a failure, errno says why.
+inline Odczyt wczytaj(std::FILE* f, std::string& tekst)
+{
+    char porcja[1 << 16];
+    for (std::size_t n = 0; (n = std::fread(porcja, 1, sizeof porcja, f)) > 0;) {
+        tekst.append(porcja, n);
+        if (tekst.size() > NAJWIEKSZY_PLIK) {
+            return Odczyt::za_duzy;
+        }
+    }
+    return std::ferror(f) != 0 ? Odczyt::blad : Odczyt::caly;
+}
+
+// Whether `nazwa` is a folder: some systems open one and fail at the read,
+// others refuse to open it with a reason of their own.
+inline bool to_folder(const char* nazwa)
+{
+    struct stat stan = {};
+    return stat(nazwa, &stan) == 0 && (stan.st_mode & S_IFMT) == S_IFDIR;
+}
+
+// All of the file `nazwa` into `tekst`: nothing if it is read whole, or
+// else why not, as a refusal says it.
+inline std::string wczytaj_plik(const char* nazwa, std::string& tekst)
+{
+    std::FILE* f = std::fopen(nazwa, "rb");
+    if (f == nullptr) {
+        const int blad = errno;
+        return "nie da sie otworzyc pliku: " + dlaczego(to_folder(nazwa) ? EISDIR : blad);
+    }
+    const Odczyt odczyt = wczytaj(f, tekst);
+    const int blad = errno;
+    (void)std::fclose(f);
+    if (odczyt == Odczyt::za_duzy) {
+        return "plik jest wiekszy niz 16 MiB";
+    }
+    if (odczyt == Odczyt::blad) {
+        return "nie da sie przeczytac pliku: " + dlaczego(to_folder(nazwa) ? EISDIR : blad);
+    }
+    return std::string();
+}
+
+// Whether `tekst` is the game's dialogue: its first word is a number, as
+// the game reads it. No pattern format begins so.
+inline bool to_dialog(const std::string& tekst)
+{
+    const std::size_t i = tekst.find_first_not_of(" \t\r\n\v\f");
+    if (i == std::string::npos) {
+        return false;
+    }
+    const std::size_t cyfra = (tekst[i] == '-' || tekst[i] == '+') ? i + 1 : i;
+    return cyfra < tekst.size() && tekst[cyfra] >= '0' && tekst[cyfra] <= '9';
+}
+
+// === Writing =================================================================
+
+#ifdef _WIN32
+
+// Writes all of `tekst` to the C library's descriptor `fd`; false once it
+// cannot.
+inline bool pisz_wszystko(int fd, const char* tekst, std::size_t dlugosc)
+{
+    while (dlugosc > 0) {
+        const int n = _write(fd, tekst, static_cast<unsigned>(dlugosc));
+        if (n <= 0) {
+            return false;
+        }
+        tekst += n;
+        dlugosc -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+#else
+
+// Writes all of `tekst` to `fd`, in one call unless the system takes less;
+// false once it cannot (the reader has gone, the disk is full), with errno
+// saying why.
+inline bool pisz_wszystko(int fd, const char* tekst, std::size_t dlugosc)
+{
+    while (dlugosc > 0) {
+        const ssize_t n = write(fd, tekst, dlugosc);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        tekst += n;
+        dlugosc -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+#endif
+
+// === Saving ==================================================================
+//
+// z in the viewer and in the editor writes the board as RLE, the format Life
+// programs share, to a new file in the current folder,
+// gra-w-zycie-<generation>.rle, or with -2, -3 and so on after the
+// generation: never over a file that is there.
+
+// The board, 20 rows of 70 cells, '1' alive and '0' dead, as RLE: its name
+// and what it is in #N and #C lines (`skad` and `from` say where it comes
+// from, in Polish and in English, or nothing), the header of the whole
+// board, so that it is read back in its place, then the runs (a count where
+// it is more than 1, b dead, o alive, $ the end of a row) in lines of at
+// most 70 characters, and ! at the end.
+inline std::string rle(const char (&plansza)[20][70], long long pokolenie, const char* skad, const char* from)
+{
+    int zywe = 0;
+    for (const auto& rzad : plansza) {
+        for (const char komorka : rzad) {
+            zywe += komorka == '1' ? 1 : 0;
+        }
+    }
+    const std::string n = std::to_string(pokolenie);
+    const std::string m = std::to_string(zywe);
+    std::string tekst = "#N gra-w-zycie-" + n + "\n#C Pokolenie " + n + " gry w zycie" + skad +
+                        ", zywych komorek: " + m + ".\n#C Generation " + n + " of the game of life" + from +
+                        ", live cells: " + m + ".\nx = 70, y = 20, rule = B3/S23\n";
+    std::vector<std::string> kawalki;
+    const auto dodaj = [&](int ile, char co) { kawalki.push_back((ile > 1 ? std::to_string(ile) : "") + co); };
+    int konce = 0;  // row ends not yet written
+    for (const auto& rzad : plansza) {
+        int dlugosc = 70;
+        while (dlugosc > 0 && rzad[dlugosc - 1] != '1') {
+            --dlugosc;
+        }
+        if (dlugosc == 0) {
+            ++konce;
+            continue;
+        }
+        if (konce > 0) {
+            dodaj(konce, '$');
+        }
+        for (int x = 0; x < dlugosc;) {
+            int ile = 1;
+            while (x + ile < dlugosc && (rzad[x + ile] == '1') == (rzad[x] == '1')) {
+                ++ile;
+            }
+            dodaj(ile, rzad[x] == '1' ? 'o' : 'b');
+            x += ile;
+        }
+        konce = 1;
+    }
+    kawalki.emplace_back("!");
+    std::string linia;
+    for (const std::string& k : kawalki) {
+        if (linia.size() + k.size() > 70) {
+            tekst += linia + "\n";
+            linia.clear();
+        }
+        linia += k;
+    }
+    return tekst + linia + "\n";
+}
+
+// Writes `tekst` to a new file `nazwa`, never over one that is there;
+// false, with errno saying why, if it cannot. A file written only in part
+// is taken away.
+inline bool nowy_plik(const std::string& nazwa, const std::string& tekst)
+{
+#ifdef _WIN32
+    const int plik = _open(nazwa.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    const int plik = open(nazwa.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+    if (plik < 0) {
+        return false;
+    }
+    errno = 0;
+    bool dobrze = pisz_wszystko(plik, tekst.data(), tekst.size());
+    const int blad = errno;
+#ifdef _WIN32
+    dobrze = _close(plik) == 0 && dobrze;
+#else
+    dobrze = close(plik) == 0 && dobrze;
+#endif
+    if (!dobrze) {
+        (void)std::remove(nazwa.c_str());
+        errno = blad != 0 ? blad : EIO;
+    }
+    return dobrze;
+}
+
+// Saves the board as above; returns what the status line says of it:
+// "zapisano" and the file's name, or "nie zapisano" and why.
+inline std::string zapisz_rle(const char (&plansza)[20][70], long long pokolenie, const char* skad, const char* from)
+{
+    const std::string tekst = rle(plansza, pokolenie, skad, from);
+    const std::string poczatek = "gra-w-zycie-" + std::to_string(pokolenie);
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string nazwa = poczatek + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".rle";
+        if (nowy_plik(nazwa, tekst)) {
+            return "zapisano " + nazwa;
+        }
+        if (errno != EEXIST) {
+            return "nie zapisano: " + dlaczego(errno, true);
+        }
+    }
+    return "nie zapisano: za duzo plikow " + poczatek;
+}
+
+// === The programs next to this one ===========================================
+
+#ifdef _WIN32
+
+// This program's folder, with its backslash, or nothing if it cannot tell.
+inline std::string katalog_programu(const char* /*argv0*/)
+{
+    char sciezka[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, sciezka, sizeof sciezka);
+    const std::string s(sciezka, n < sizeof sciezka ? n : 0);
+    const std::size_t koniec = s.find_last_of("\\/");
+    return koniec == std::string::npos ? std::string() : s.substr(0, koniec + 1);
+}
+
+// `slowo` as one more argument of a command line, quoted as the C library
+// splits one.
+inline void dopisz(std::string& linia, const std::string& slowo)
+{
+    linia += linia.empty() ? "\"" : " \"";
+    std::size_t ukosniki = 0;
+    for (const char c : slowo) {
+        if (c == '\\') {
+            ++ukosniki;
+        } else {
+            if (c == '"') {
+                linia.append(ukosniki + 1, '\\');
+            }
+            ukosniki = 0;
+        }
+        linia += c;
+    }
+    linia.append(ukosniki, '\\');
+    linia += '"';
+}
+
+// Everything that a program writes into the pipe `z` until it closes it,
+// kept up to NAJWIEKSZY_PLIK bytes; the rest is read and dropped, so that
+// the program is never left waiting on a full pipe.
+inline std::string czytaj_wszystko(HANDLE z)
+{
+    std::string tekst;
+    char porcja[4096];
+    DWORD n = 0;
+    while (ReadFile(z, porcja, sizeof porcja, &n, nullptr) != 0 && n > 0) {
+        if (tekst.size() < NAJWIEKSZY_PLIK) {
+            tekst.append(porcja, n);
+        }
+    }
+    return tekst;
+}
+
+#else
+
+// This program's folder, with its slash, or nothing if it cannot tell.
+inline std::string katalog_programu(const char* argv0)
+{
+    std::string s;
+    char sciezka[4096];
+    const ssize_t n = readlink("/proc/self/exe", sciezka, sizeof sciezka);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof sciezka) {
+        s.assign(sciezka, static_cast<std::size_t>(n));
+    } else if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
+        s = argv0;
+    }
+    const std::size_t koniec = s.rfind('/');
+    return koniec == std::string::npos ? std::string() : s.substr(0, koniec + 1);
+}
+
+// Everything that a program writes into the pipe `z` until it closes it,
+// kept up to NAJWIEKSZY_PLIK bytes; the rest is read and dropped, so that
+// the program is never left waiting on a full pipe.
+inline std::string czytaj_wszystko(int z)
+{
+    std::string tekst;
+    char porcja[4096];
+    for (;;) {
+        const ssize_t n = read(z, porcja, sizeof porcja);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return tekst;
+        }
+        if (tekst.size() < NAJWIEKSZY_PLIK) {
+            tekst.append(porcja, static_cast<std::size_t>(n));
+        }
+    }
+}
+
+#endif
+
+// === Arguments ===============================================================
+
+// --help and --version, wherever they stand before a "--": the usage text,
+// or the program's name and version, on standard output, and the end, with
+// status 0, or 1 if it could not be written. Anything else is left for the
+// program's own arguments.
+inline void pomoc_albo_wersja(int argc, char** argv, const char* program, const char* uzycie)
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            (void)std::fputs(uzycie, stdout);
+            std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            (void)std::fputs((std::string(program) + " " GRA_W_ZYCIE_WERSJA "\n").c_str(), stdout);
+            std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        }
+    }
+}
+
+// An option the program does not know, named (cleaned, since it may hold
+// anything), with where to learn more; status 2.
+[[noreturn]] inline void nieznana_opcja(const char* program, const char* opcja)
+{
+    odmowa(program, "nieznana opcja " + bez_sterujacych(opcja) + " (wiecej: " + program + " --help)", 2);
+}
+
+// The arguments of a program that takes its own options and one file at
+// most, which it returns (or null). `opcja` takes each option that the
+// program knows, saying whether it knew it; after "--" every argument is a
+// file, even one that begins with "-". An unknown option, or a second file,
+// is refused.
+template <typename Opcja>
+const char* najwyzej_jeden_plik(int argc, char** argv, const char* program, Opcja opcja)
+{
+    const char* plik = nullptr;
+    bool opcje = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (opcje && std::strcmp(a, "--") == 0) {
+            opcje = false;
+        } else if (opcje && a[0] == '-' && a[1] != '\0') {
+            if (!opcja(a)) {
+                nieznana_opcja(program, a);
+            }
+        } else if (plik != nullptr) {
+            odmowa(program, std::string("podaj najwyzej jeden plik (wiecej: ") + program + " --help)", 2);
+        } else {
+            plik = a;
+        }
+    }
+    return plik;
+}
