@@ -20,86 +20,26 @@
 // this program's own, and ends with status 3 to say so.
 //
 // Standard library only, but for POSIX fork, exec and pipes, and on Windows
-// CreateProcess.
+// CreateProcess. The reading of files, the refusals and the cleaning of
+// what they print, the programs next to this one and --help and --version
+// are shared with the editor, the viewer and the converter, in pliki.h;
+// this file holds the one command's own: its arguments and its processes.
 
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
+#include "pliki.h"
+
+#ifndef _WIN32
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
 
-#ifndef GRA_W_ZYCIE_WERSJA
-#define GRA_W_ZYCIE_WERSJA "?"
-#endif
+constexpr char PROGRAM[] = "gra-w-zycie-graj";
 
 // The viewer's status when e was pressed, and the board it showed is in the
 // file that --edycja named.
 constexpr int EDYCJA = 3;
-
-// A dialogue is read up to this much; no dialogue of the board's cells
-// comes near it.
-constexpr std::size_t NAJWIEKSZY_PLIK = 16 << 20;
-
-[[noreturn]] void odmowa(const std::string& powod, int status)
-{
-    (void)std::fputs(("gra-w-zycie-graj: " + powod + "\n").c_str(), stderr);
-    std::exit(status);
-}
-
-std::string bez_sterujacych(std::string tekst)
-{
-    for (char& c : tekst) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7f) {
-            c = '?';
-        }
-    }
-    return tekst;
-}
-
-// Whether `tekst` is a dialogue: its first word is a number, as the game
-// reads it. No pattern format begins so.
-bool to_dialog(const std::string& tekst)
-{
-    const std::size_t i = tekst.find_first_not_of(" \t\r\n\v\f");
-    if (i == std::string::npos) {
-        return false;
-    }
-    const std::size_t cyfra = (tekst[i] == '-' || tekst[i] == '+') ? i + 1 : i;
-    return cyfra < tekst.size() && tekst[cyfra] >= '0' && tekst[cyfra] <= '9';
-}
-
-// The whole of file `plik`, or false.
-bool wczytaj(const std::string& plik, std::string& tekst)
-{
-    std::FILE* f = std::fopen(plik.c_str(), "rb");
-    if (f == nullptr) {
-        return false;
-    }
-    char porcja[4096];
-    std::size_t n = 0;
-    while (tekst.size() <= NAJWIEKSZY_PLIK && (n = std::fread(porcja, 1, sizeof porcja, f)) > 0) {
-        tekst.append(porcja, n);
-    }
-    const bool dobrze = std::ferror(f) == 0 && tekst.size() <= NAJWIEKSZY_PLIK;
-    (void)std::fclose(f);
-    return dobrze;
-}
 
 // All of standard input, or false.
 bool wczytaj_wejscie(std::string& tekst)
@@ -107,12 +47,7 @@ bool wczytaj_wejscie(std::string& tekst)
 #ifdef _WIN32
     (void)_setmode(_fileno(stdin), _O_BINARY);
 #endif
-    char porcja[4096];
-    std::size_t n = 0;
-    while (tekst.size() <= NAJWIEKSZY_PLIK && (n = std::fread(porcja, 1, sizeof porcja, stdin)) > 0) {
-        tekst.append(porcja, n);
-    }
-    return std::ferror(stdin) == 0 && tekst.size() <= NAJWIEKSZY_PLIK;
+    return wczytaj(stdin, tekst) == Odczyt::caly;
 }
 
 // How a program ended: its exit status, or, for one ended by a signal, the
@@ -134,29 +69,9 @@ std::string program(const char* nazwa)
     char znaleziony[MAX_PATH];
     const DWORD n = SearchPathA(nullptr, nazwa, ".exe", sizeof znaleziony, znaleziony, nullptr);
     if (n == 0 || n >= sizeof znaleziony) {
-        odmowa(std::string("nie ma programu ") + nazwa + ", ani obok, ani na PATH", 1);
+        odmowa(PROGRAM, std::string("nie ma programu ") + nazwa + ", ani obok, ani na PATH", 1);
     }
     return znaleziony;
-}
-
-// `slowo` as one argument of a command line, as the C library splits one.
-void dopisz(std::string& linia, const std::string& slowo)
-{
-    linia += linia.empty() ? "\"" : " \"";
-    std::size_t ukosniki = 0;
-    for (const char c : slowo) {
-        if (c == '\\') {
-            ++ukosniki;
-        } else {
-            if (c == '"') {
-                linia.append(ukosniki + 1, '\\');
-            }
-            ukosniki = 0;
-        }
-        linia += c;
-    }
-    linia.append(ukosniki, '\\');
-    linia += '"';
 }
 
 HANDLE uruchom(const std::vector<std::string>& slowa, HANDLE wejscie, HANDLE wyjscie)
@@ -176,7 +91,7 @@ HANDLE uruchom(const std::vector<std::string>& slowa, HANDLE wejscie, HANDLE wyj
     PROCESS_INFORMATION proces = {};
     if (CreateProcessA(slowa[0].c_str(), bufor.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
                        &proces) == 0) {
-        odmowa("nie da sie uruchomic " + slowa[0], 1);
+        odmowa(PROGRAM, "nie da sie uruchomic " + slowa[0], 1);
     }
     CloseHandle(proces.hThread);
     return proces.hProcess;
@@ -196,22 +111,9 @@ void rura(HANDLE& czyta, HANDLE& pisze, int dla_dziecka)
 {
     SECURITY_ATTRIBUTES dziedziczy = {sizeof dziedziczy, nullptr, TRUE};
     if (CreatePipe(&czyta, &pisze, &dziedziczy, 0) == 0) {
-        odmowa("nie da sie zrobic potoku", 1);
+        odmowa(PROGRAM, "nie da sie zrobic potoku", 1);
     }
     (void)SetHandleInformation(dla_dziecka == 0 ? pisze : czyta, HANDLE_FLAG_INHERIT, 0);
-}
-
-std::string czytaj_wszystko(HANDLE z)
-{
-    std::string tekst;
-    char porcja[4096];
-    DWORD n = 0;
-    while (ReadFile(z, porcja, sizeof porcja, &n, nullptr) != 0 && n > 0) {
-        if (tekst.size() < NAJWIEKSZY_PLIK) {
-            tekst.append(porcja, n);
-        }
-    }
-    return tekst;
 }
 
 // Runs `slowa` with its standard output read into `wynik`.
@@ -276,18 +178,14 @@ std::string nowy_plik()
     char plik[MAX_PATH];
     const DWORD n = GetTempPathA(sizeof folder, folder);
     if (n == 0 || n >= sizeof folder || GetTempFileNameA(folder, "gwz", 0, plik) == 0) {
-        odmowa("nie da sie zrobic pliku tymczasowego", 1);
+        odmowa(PROGRAM, "nie da sie zrobic pliku tymczasowego", 1);
     }
     return plik;
 }
 
-void przygotuj(const char* /*argv0*/)
+void przygotuj(const char* argv0)
 {
-    char sciezka[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, sciezka, sizeof sciezka);
-    const std::string s(sciezka, n < sizeof sciezka ? n : 0);
-    const std::size_t koniec = s.find_last_of("\\/");
-    katalog = koniec == std::string::npos ? std::string() : s.substr(0, koniec + 1);
+    katalog = katalog_programu(argv0);
     (void)SetConsoleCtrlHandler(na_ctrl_c, TRUE);
 }
 
@@ -343,7 +241,7 @@ pid_t uruchom(const std::vector<std::string>& slowa, int wejscie, int wyjscie)
     const std::vector<char*> argv = argv_z(slowa);
     const pid_t pid = fork();
     if (pid < 0) {
-        odmowa("nie da sie uruchomic " + slowa[0], 1);
+        odmowa(PROGRAM, "nie da sie uruchomic " + slowa[0], 1);
     }
     if (pid == 0) {
         for (const int sygnal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) {
@@ -374,28 +272,10 @@ Koniec czekaj(pid_t pid)
     return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-std::string czytaj_wszystko(int z)
-{
-    std::string tekst;
-    char porcja[4096];
-    for (;;) {
-        const ssize_t n = read(z, porcja, sizeof porcja);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return tekst;
-        }
-        if (tekst.size() < NAJWIEKSZY_PLIK) {
-            tekst.append(porcja, static_cast<std::size_t>(n));
-        }
-    }
-}
-
 void rura(int (&konce)[2])
 {
     if (pipe2(konce, O_CLOEXEC) != 0) {
-        odmowa("nie da sie zrobic potoku", 1);
+        odmowa(PROGRAM, "nie da sie zrobic potoku", 1);
     }
 }
 
@@ -428,19 +308,7 @@ Koniec ogladaj(const std::string& dialog, const std::string& plansza)
     (void)close(do_gry[0]);
     (void)close(z_gry[0]);
     (void)close(z_gry[1]);
-    const char* tekst = dialog.data();
-    std::size_t zostalo = dialog.size();
-    while (zostalo > 0) {
-        const ssize_t n = write(do_gry[1], tekst, zostalo);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        tekst += n;
-        zostalo -= static_cast<std::size_t>(n);
-    }
+    (void)pisz_wszystko(do_gry[1], dialog.data(), dialog.size());
     (void)close(do_gry[1]);
     const Koniec koniec = czekaj(widz);
     dzieci[1] = -1;
@@ -470,7 +338,7 @@ std::string nowy_plik()
     std::vector<char> nazwa(wzor.begin(), wzor.end());
     nazwa.push_back('\0');
     if (mkdtemp(nazwa.data()) == nullptr) {
-        odmowa(std::string("nie da sie zrobic folderu tymczasowego: ") + std::strerror(errno), 1);
+        odmowa(PROGRAM, "nie da sie zrobic folderu tymczasowego: " + dlaczego(errno, true), 1);
     }
     folder = nazwa.data();
     return folder + "/plansza.txt";
@@ -482,16 +350,7 @@ std::string nowy_plik()
 // passed on to them.
 void przygotuj(const char* argv0)
 {
-    std::string s;
-    char sciezka[4096];
-    const ssize_t n = readlink("/proc/self/exe", sciezka, sizeof sciezka);
-    if (n > 0 && static_cast<std::size_t>(n) < sizeof sciezka) {
-        s.assign(sciezka, static_cast<std::size_t>(n));
-    } else if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
-        s = argv0;
-    }
-    const std::size_t koniec = s.rfind('/');
-    katalog = koniec == std::string::npos ? std::string() : s.substr(0, koniec + 1);
+    katalog = katalog_programu(argv0);
     (void)std::signal(SIGINT, SIG_IGN);
     (void)std::signal(SIGQUIT, SIG_IGN);
     (void)std::signal(SIGPIPE, SIG_IGN);
@@ -527,14 +386,13 @@ std::string dialog_z(const char* plik)
         // Standard input, as `echo -1 | gra-w-zycie-graj -` gives it: a
         // dialogue only, since the converter could not read it again.
         if (!wczytaj_wejscie(tekst) || !to_dialog(tekst)) {
-            odmowa("standardowe wejscie: to nie dialog gry", 1);
+            odmowa(PROGRAM, "standardowe wejscie: to nie dialog gry", 1);
         }
         return tekst;
     }
-    if (!wczytaj(plik, tekst)) {
-        odmowa(bez_sterujacych(plik) + ": nie da sie przeczytac pliku" +
-                   (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()),
-               1);
+    const std::string powod = wczytaj_plik(plik, tekst);
+    if (!powod.empty()) {
+        odmowa(PROGRAM, bez_sterujacych(plik) + ": " + powod, 1);
     }
     if (to_dialog(tekst)) {
         return tekst;
@@ -563,28 +421,8 @@ constexpr char UZYCIE[] =
 
 int main(int argc, char** argv)
 {
-    const char* plik = nullptr;
-    bool opcje = true;
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (opcje && std::strcmp(a, "--help") == 0) {
-            (void)std::fputs(UZYCIE, stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        }
-        if (opcje && std::strcmp(a, "--version") == 0) {
-            (void)std::fputs("gra-w-zycie-graj " GRA_W_ZYCIE_WERSJA "\n", stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        }
-        if (opcje && std::strcmp(a, "--") == 0) {
-            opcje = false;
-        } else if (opcje && a[0] == '-' && a[1] != '\0') {
-            odmowa("nieznana opcja (wiecej: gra-w-zycie-graj --help)", 2);
-        } else if (plik != nullptr) {
-            odmowa("podaj najwyzej jeden plik (wiecej: gra-w-zycie-graj --help)", 2);
-        } else {
-            plik = a;
-        }
-    }
+    pomoc_albo_wersja(argc, argv, PROGRAM, UZYCIE);
+    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, [](const char* /*opcja*/) { return false; });
     przygotuj(argc > 0 ? argv[0] : nullptr);
     std::string dialog;
     if (plik != nullptr) {
