@@ -17,7 +17,10 @@
 // holds: it is read up to a limit, and no more cells are kept than the board
 // has room for.
 //
-// Standard library only, but for zlib, for the gzipped files.
+// Standard library only, but for zlib, for the gzipped files. The cleaning
+// of what it shows, the bounded read, the reasons a file cannot be read and
+// --help and --version are shared with the viewer, the editor and the one
+// command, in pliki.h.
 
 #include <algorithm>
 #include <cerrno>
@@ -32,14 +35,7 @@
 
 #include <zlib.h>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
-#ifndef GRA_W_ZYCIE_WERSJA
-#define GRA_W_ZYCIE_WERSJA "?"
-#endif
+#include "pliki.h"
 
 // === The pattern ===========================================================
 
@@ -47,8 +43,7 @@ constexpr int KOLUMNY = 70;
 constexpr int RZEDY = 20;
 // No pattern with more live cells than the board has fits on it.
 constexpr std::size_t NAJWIECEJ_KOMOREK = std::size_t{KOLUMNY} * RZEDY;
-// A file, or what a gzipped one unpacks to, is read up to this much.
-constexpr std::size_t NAJWIEKSZY_PLIK = 16 << 20;
+// A file, or what a gzipped one unpacks to, is read up to NAJWIEKSZY_PLIK.
 // Coordinates beyond this are no pattern's; they stop the reading before
 // any sum of them could overflow.
 constexpr std::int64_t DALEKO = std::int64_t{1} << 40;
@@ -127,46 +122,8 @@ bool dodaj(Wzor& w, std::int64_t x, std::int64_t y, Blad& b, long linia)
     return true;
 }
 
-// A name or a comment as it may be shown: control characters, an escape
-// among them, would act on the terminal that shows the dialogue. That is the
-// C0 controls and DEL, and the C1 controls (U+0080 to U+009F, CSI among
-// them) as UTF-8 writes them; a byte that is no part of UTF-8 is shown as ?
-// too, since a terminal may take a lone 0x9B for CSI.
-std::string bez_sterujacych(std::string_view tekst)
-{
-    std::string czysty;
-    for (std::size_t i = 0; i < tekst.size();) {
-        const auto u = static_cast<unsigned char>(tekst[i]);
-        if (u < 0x80) {
-            czysty += u == '\t' ? ' ' : (u < 0x20 || u == 0x7f) ? '?' : static_cast<char>(u);
-            ++i;
-            continue;
-        }
-        // The length of the UTF-8 sequence that begins here, its code
-        // point, and whether it is whole and in its shortest form.
-        const std::size_t dlugosc = u >= 0xf0 && u <= 0xf4 ? 4 : u >= 0xe0 ? 3 : u >= 0xc2 && u <= 0xdf ? 2 : 0;
-        std::uint32_t znak = dlugosc == 4 ? (u & 0x07U) : dlugosc == 3 ? (u & 0x0fU) : (u & 0x1fU);
-        bool dobry = dlugosc > 0 && i + dlugosc <= tekst.size();
-        for (std::size_t k = 1; dobry && k < dlugosc; ++k) {
-            const auto c = static_cast<unsigned char>(tekst[i + k]);
-            dobry = (c & 0xc0U) == 0x80;
-            znak = (znak << 6) | (c & 0x3fU);
-        }
-        dobry = dobry && !(dlugosc == 3 && znak < 0x800) && !(dlugosc == 4 && (znak < 0x10000 || znak > 0x10ffff)) &&
-                !(znak >= 0xd800 && znak <= 0xdfff) && !(znak >= 0x80 && znak <= 0x9f);
-        if (!dobry) {
-            czysty += '?';
-            ++i;
-            continue;
-        }
-        czysty.append(tekst.substr(i, dlugosc));
-        i += dlugosc;
-    }
-    const std::size_t koniec = czysty.find_last_not_of(' ');
-    czysty.erase(koniec == std::string::npos ? 0 : koniec + 1);
-    const std::size_t poczatek = czysty.find_first_not_of(' ');
-    return poczatek == std::string::npos ? std::string() : czysty.substr(poczatek);
-}
+// A name or a comment is shown cleaned of control characters
+// (bez_sterujacych), which would act on the terminal that shows the dialogue.
 
 // Keeps a comment for the words after the dialogue, up to 64 KiB of them
 // in all: they are for a person to read, and a file of 16 MiB of comments
@@ -654,17 +611,15 @@ bool life105_wczytaj(const Linie& l, Wzor& w, Blad& b)
 // === Reading the file =======================================================
 
 // All of the file, or of what a gzipped one unpacks to, up to the limit.
-bool wczytaj_plik(std::FILE* plik, std::string& tekst, Blad& b)
+bool wczytaj_plik(std::FILE* plik, const char* nazwa, std::string& tekst, Blad& b)
 {
-    char porcja[1 << 16];
-    for (std::size_t n = 0; (n = std::fread(porcja, 1, sizeof porcja, plik)) > 0;) {
-        tekst.append(porcja, n);
-        if (tekst.size() > NAJWIEKSZY_PLIK) {
-            return blad(b, "plik wiekszy niz 16 MiB: to nie jest wzor na te plansze");
-        }
+    const Odczyt odczyt = wczytaj(plik, tekst);
+    if (odczyt == Odczyt::za_duzy) {
+        return blad(b, "plik wiekszy niz 16 MiB: to nie jest wzor na te plansze");
     }
-    if (std::ferror(plik) != 0) {
-        return blad(b, "nie da sie przeczytac pliku");
+    if (odczyt == Odczyt::blad) {
+        const int powod = errno;
+        return blad(b, "nie da sie przeczytac pliku: " + dlaczego(plik != stdin && to_folder(nazwa) ? EISDIR : powod));
     }
     return true;
 }
@@ -905,10 +860,11 @@ int przerob(const Ustawienia& u)
 #endif
     std::FILE* plik = std::strcmp(u.plik, "-") == 0 ? stdin : std::fopen(u.plik, "rb");
     if (plik == nullptr) {
-        odmowa(u, {std::string("nie da sie otworzyc pliku: ") + std::strerror(errno)});
+        const int powod = errno;
+        odmowa(u, {"nie da sie otworzyc pliku: " + dlaczego(to_folder(u.plik) ? EISDIR : powod)});
     }
     std::string tekst;
-    const bool przeczytany = wczytaj_plik(plik, tekst, b);
+    const bool przeczytany = wczytaj_plik(plik, u.plik, tekst, b);
     if (plik != stdin) {
         (void)std::fclose(plik);
     }
@@ -1001,6 +957,7 @@ int liczba_z(const char* tekst, int od, int do_)
 
 int main(int argc, char** argv)
 {
+    pomoc_albo_wersja(argc, argv, "gra-w-zycie-wzor", UZYCIE);
     Ustawienia u;
     bool opcje = true;  // until "--", after which a name may begin with "-"
     for (int i = 1; i < argc; ++i) {
@@ -1015,14 +972,6 @@ int main(int argc, char** argv)
             }
             u.plik = a;
             continue;
-        }
-        if (std::strcmp(a, "--help") == 0) {
-            (void)std::fputs(UZYCIE, stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        }
-        if (std::strcmp(a, "--version") == 0) {
-            (void)std::fputs("gra-w-zycie-wzor " GRA_W_ZYCIE_WERSJA "\n", stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
         }
         if (std::strcmp(a, "--at") == 0) {
             if (i + 2 >= argc) {
@@ -1040,7 +989,7 @@ int main(int argc, char** argv)
         } else if (std::strcmp(a, "--flip") == 0) {
             u.obroty += 'f';
         } else if (a[0] == '-' && a[1] != '\0') {
-            zle_argumenty("nieznana opcja");
+            nieznana_opcja("gra-w-zycie-wzor", a);
         } else if (u.plik != nullptr) {
             zle_argumenty("podaj jeden plik ze wzorem");
         } else {
