@@ -208,8 +208,8 @@ std::string program(const char* nazwa)
     return !katalog.empty() && access(obok.c_str(), X_OK) == 0 ? obok : std::string(nazwa);
 }
 
-// The children now running, for the signals that end this program to
-// reach them too.
+// The children now running, for the signals that end or stop this program
+// to reach them too.
 volatile pid_t dzieci[2] = {-1, -1};
 volatile std::sig_atomic_t sygnal_konca = 0;
 
@@ -221,6 +221,53 @@ void na_koniec(int sygnal)
             (void)kill(pid, sygnal);
         }
     }
+}
+
+// Ctrl-Z stops this program only once its children have stopped (or
+// ended). The shell sees the stop of this one alone, its own child, and
+// takes the terminal back at once; a child still giving the terminal back
+// would then be stopped a first time by the terminal (SIGTTOU, a program in
+// the background setting its modes), and, continued by fg, a second time
+// by its own stop, for good. A stop sent to this program alone, not by the
+// terminal to all of them, is passed on to the children, and so is the
+// continue after it.
+void na_stop(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
+{
+    const int blad = errno;
+    const bool z_terminala = skad != nullptr && skad->si_code == SI_KERNEL;
+    const pid_t ktore[2] = {dzieci[0], dzieci[1]};
+    for (const pid_t pid : ktore) {
+        if (pid > 0 && !z_terminala) {
+            (void)kill(pid, SIGTSTP);
+        }
+    }
+    for (const pid_t pid : ktore) {
+        siginfo_t stan = {};
+        while (pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &stan, WSTOPPED | WEXITED | WNOWAIT) < 0 &&
+               errno == EINTR) {
+        }
+    }
+    // The stop itself, held back until the handler's mask is lifted, so
+    // that one more arriving meanwhile makes no second stop after the
+    // continue.
+    struct sigaction zwykla = {};
+    zwykla.sa_handler = SIG_DFL;
+    struct sigaction ta = {};
+    (void)sigaction(SIGTSTP, &zwykla, &ta);
+    (void)raise(SIGTSTP);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    (void)sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    // Continued.
+    (void)sigprocmask(SIG_BLOCK, &stop, nullptr);
+    (void)sigaction(SIGTSTP, &ta, nullptr);
+    for (const pid_t pid : ktore) {
+        if (pid > 0 && !z_terminala) {
+            (void)kill(pid, SIGCONT);
+        }
+    }
+    errno = blad;
 }
 
 std::vector<char*> argv_z(const std::vector<std::string>& slowa)
@@ -236,17 +283,25 @@ std::vector<char*> argv_z(const std::vector<std::string>& slowa)
 
 // Starts `slowa` with `wejscie` and `wyjscie` as its standard streams (-1
 // for this program's own), and the signals as the shell would leave them.
-pid_t uruchom(const std::vector<std::string>& slowa, int wejscie, int wyjscie)
+// It is one of `dzieci`, `ktore`, from the start: a stop held back until
+// then.
+pid_t uruchom(const std::vector<std::string>& slowa, int wejscie, int wyjscie, int ktore)
 {
     const std::vector<char*> argv = argv_z(slowa);
+    sigset_t stop;
+    sigset_t bylo;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    (void)sigprocmask(SIG_BLOCK, &stop, &bylo);
     const pid_t pid = fork();
     if (pid < 0) {
         odmowa(PROGRAM, "nie da sie uruchomic " + slowa[0], 1);
     }
     if (pid == 0) {
-        for (const int sygnal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) {
+        for (const int sygnal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP}) {
             (void)std::signal(sygnal, SIG_DFL);
         }
+        (void)sigprocmask(SIG_SETMASK, &bylo, nullptr);
         if (wejscie >= 0) {
             (void)dup2(wejscie, STDIN_FILENO);
         }
@@ -258,6 +313,8 @@ pid_t uruchom(const std::vector<std::string>& slowa, int wejscie, int wyjscie)
         (void)std::fprintf(stderr, "gra-w-zycie-graj: nie da sie uruchomic %s: %s\n", argv[0], std::strerror(errno));
         _exit(127);
     }
+    dzieci[ktore] = pid;
+    (void)sigprocmask(SIG_SETMASK, &bylo, nullptr);
     return pid;
 }
 
@@ -283,8 +340,7 @@ Koniec z_wyjsciem(const std::vector<std::string>& slowa, std::string& wynik)
 {
     int r[2];
     rura(r);
-    const pid_t pid = uruchom(slowa, -1, r[1]);
-    dzieci[0] = pid;
+    const pid_t pid = uruchom(slowa, -1, r[1], 0);
     (void)close(r[1]);
     wynik = czytaj_wszystko(r[0]);
     (void)close(r[0]);
@@ -301,10 +357,8 @@ Koniec ogladaj(const std::string& dialog, const std::string& plansza)
     int z_gry[2];
     rura(do_gry);
     rura(z_gry);
-    const pid_t gra = uruchom({program("gra-w-zycie")}, do_gry[0], z_gry[1]);
-    dzieci[0] = gra;
-    const pid_t widz = uruchom({program("gra-w-zycie-wolno"), "--edycja", plansza}, z_gry[0], -1);
-    dzieci[1] = widz;
+    const pid_t gra = uruchom({program("gra-w-zycie")}, do_gry[0], z_gry[1], 0);
+    const pid_t widz = uruchom({program("gra-w-zycie-wolno"), "--edycja", plansza}, z_gry[0], -1, 1);
     (void)close(do_gry[0]);
     (void)close(z_gry[0]);
     (void)close(z_gry[1]);
@@ -358,6 +412,10 @@ void przygotuj(const char* argv0)
     reakcja.sa_handler = na_koniec;
     (void)sigaction(SIGTERM, &reakcja, nullptr);
     (void)sigaction(SIGHUP, &reakcja, nullptr);
+    struct sigaction stop = {};
+    stop.sa_sigaction = na_stop;
+    stop.sa_flags = SA_SIGINFO | SA_RESTART;
+    (void)sigaction(SIGTSTP, &stop, nullptr);
 }
 
 // Ends as the program that ended it all did: with its status, or by its

@@ -352,11 +352,14 @@ inline void na_stop(int /*sygnal*/)
     const int blad = errno;
     oddaj_teraz();
     (void)std::signal(SIGTSTP, SIG_DFL);
+    // Raised while the handler holds it back, and so taken once with any
+    // other that comes meanwhile (from the parent, say): one stop, never a
+    // second after the continue.
+    (void)std::raise(SIGTSTP);
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     (void)sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    (void)std::raise(SIGTSTP);
     // Continued.
     struct sigaction znowu = {};
     znowu.sa_handler = na_stop;

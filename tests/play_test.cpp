@@ -29,6 +29,14 @@ public:
     explicit Playing(const std::vector<std::string>& arguments = {}) : terminal_(Input::Terminal, PlayCommand(arguments))
     {
     }
+    // bash on the terminal, interactive and so with job control, as a
+    // player's shell, which writes its prompt, "$ ", and its word of a stop
+    // to the terminal too.
+    struct InAShell {};
+    explicit Playing(InAShell)
+        : terminal_(Input::Terminal, {"sh", "-c", "PS1='$ ' exec bash --norc --noprofile -i 2>&1"})
+    {
+    }
 
     OnTerminal& terminal() { return terminal_; }
     const Emulator& screen() const { return screen_; }
@@ -42,7 +50,7 @@ public:
             if (bytes.empty()) {
                 return false;
             }
-            screen_.Feed(bytes);
+            Take(bytes);
         }
         return true;
     }
@@ -50,9 +58,11 @@ public:
     {
         const auto deadline = steady_clock::now() + time;
         for (std::string bytes; !(bytes = terminal_.Read(deadline)).empty();) {
-            screen_.Feed(bytes);
+            Take(bytes);
         }
     }
+    // All that the terminal has shown so far, as it came.
+    const std::string& received() const { return received_; }
 
     // In the editor, its status line showing `alive` cells.
     bool Editing(int alive) const
@@ -72,8 +82,15 @@ public:
     bool Paused() const { return screen_.line(kRows).find("  pauza  ") != std::string::npos; }
 
 private:
+    void Take(const std::string& bytes)
+    {
+        screen_.Feed(bytes);
+        received_ += bytes;
+    }
+
     OnTerminal terminal_;
     Emulator screen_{OnTerminal::kColumns, OnTerminal::kRows, true};
+    std::string received_;
 };
 
 std::string Click(int column, int row)
@@ -238,6 +255,65 @@ TEST(Play, QAndCtrlCEndItAll)
         ExpectTerminalGivenBack(play.screen());
         EXPECT_EQ(play.screen().cursor_column(), 0);
         EXPECT_TRUE(SameSettings(play.terminal().Settings(), before));
+    }
+}
+
+// Ctrl-Z and fg under a shell's job control, again and again, in the
+// editor and while watching: each time the shell's prompt comes, and after
+// fg the program is drawn again and takes keys. A stop that reached the
+// program twice, the second after the continue, left it stopped for good.
+TEST(Play, CtrlZThenFgComesBackEveryTime)
+{
+    SKIP_ON_WINDOWS();
+    struct Where {
+        const char* name;
+        std::vector<std::string> arguments;
+    };
+    constexpr int kTries = 50;
+    for (const Where& where : {Where{"the editor", {}}, Where{"the viewer", {PatternsFolder() + "/szybowiec.txt"}}}) {
+        SCOPED_TRACE(where.name);
+        const bool editor = where.arguments.empty();
+        Playing play(Playing::InAShell{});
+        ASSERT_TRUE(play.terminal().started());
+        const auto prompt = [&] { return play.screen().line(play.screen().cursor_row()) == "$"; };
+        ASSERT_TRUE(play.Until(prompt, seconds(10))) << play.screen().text();
+        play.terminal().TypeAtTerminal(ShellWords(PlayCommand(where.arguments)) + "\r");
+        ASSERT_TRUE(play.Until([&] { return editor ? play.Editing(0) : play.Generation() >= 0; }))
+            << play.screen().text();
+        int alive = 0;
+        bool paused = false;
+        for (int i = 1; i <= kTries; ++i) {
+            SCOPED_TRACE(testing::Message() << "try " << i);
+            const auto stopped = [&] {
+                std::size_t n = 0;
+                for (std::size_t at = 0; (at = play.received().find("Stopped", at)) != std::string::npos; ++at) {
+                    ++n;
+                }
+                return n == static_cast<std::size_t>(i) && !play.screen().alternate_screen() && prompt();
+            };
+            play.terminal().TypeAtTerminal("\x1a");
+            ASSERT_TRUE(play.Until(stopped, seconds(10))) << play.screen().text();
+            const std::size_t before_fg = play.received().size();
+            play.terminal().TypeAtTerminal("fg\r");
+            const char* drawn = editor ? "kolumna " : "pokolenie ";
+            ASSERT_TRUE(play.Until(
+                [&] {
+                    return play.received().find(drawn, before_fg) != std::string::npos &&
+                           (editor ? play.Editing(alive) : play.Generation() >= 0);
+                },
+                seconds(10)))
+                << "not drawn again after fg:\n" << play.screen().text();
+            // A key takes effect: a cell comes to life or dies, the game
+            // pauses or goes on.
+            play.terminal().TypeAtTerminal(" ");
+            alive = 1 - alive;
+            paused = !paused;
+            ASSERT_TRUE(play.Until([&] { return editor ? play.Editing(alive) : play.Paused() == paused; }, seconds(10)))
+                << "the key was not taken after fg:\n" << play.screen().text();
+        }
+        play.terminal().TypeAtTerminal("q");
+        ASSERT_TRUE(play.Until([&] { return !play.screen().alternate_screen() && prompt(); }, seconds(10)))
+            << play.screen().text();
     }
 }
 
