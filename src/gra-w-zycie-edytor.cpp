@@ -9,9 +9,10 @@
 // brings a cell to life or lets it die with space or x, draws with the left
 // mouse button and erases with the right, clears the board with c, fills it
 // at random with r and undoes with u, again and again back to the board as
-// it was opened. Enter writes the game's dialogue to standard output, one
-// column and row a line and then 0, and ends with status 0; q or Esc leaves
-// without writing anything, with status 1.
+// it was opened; ? shows every key on one screen. Enter writes the game's
+// dialogue to standard output, one column and row a line and then 0, and
+// ends with status 0; q or Esc leaves without writing anything, with
+// status 1.
 //
 // The screen and the keys are the terminal's (/dev/tty, or the console on
 // Windows), never standard input or output, which stay free for the pipe.
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,6 +70,7 @@ struct Edytor {
     bool ciagnie = false;  // a button is held, and its drag is the last change
     bool mysz = true;      // mouse reports asked of the terminal
     bool kolor = true;     // live cells bold and in colour, the dead ones dim
+    bool pomoc = false;    // every key shown in place of the board, until the next key
     // A message that stands in place of the keys until `komunikat_do`.
     std::string komunikat;
     std::chrono::steady_clock::time_point komunikat_do;
@@ -431,6 +434,31 @@ void idz_za_kursorem()
 constexpr char KLAWISZE[] = "spacja: zycie  c: czysc  r: losowo  u: cofnij  Enter: start  q: wyjscie  "
                             "z: zapisz  strzalki, hjkl: ruch  mysz: lewy rysuje, prawy zmazuje";
 
+// The help: ? shows every key and what it does in place of the board, no
+// line wider than 80 columns; the next key, whichever it is, only takes it
+// away, so that q or Esc pressed to leave the help does not leave the
+// editor too. The hint for it stands at the end of the status line, which
+// is never longer than 40 columns, so that no window of 80 cuts it.
+
+constexpr char DO_POMOCY[] = "  ?: pomoc";
+constexpr char Z_POMOCY[] = "dowolny klawisz: powrot do planszy";
+constexpr const char* EKRAN_POMOCY[] = {
+    "Klawisze edytora",
+    "",
+    "  strzalki, h j k l     przesuwaja kursor o jedna komorke",
+    "  spacja, x             ozywia komorke albo ja usmierca",
+    "  lewy przycisk myszy   ozywia komorke; ciagniety rysuje",
+    "  prawy przycisk myszy  usmierca komorke; ciagniety zmazuje",
+    "  c                     czysci plansze",
+    "  r                     wypelnia losowo, kazda komorka zywa z szansa 1/2",
+    "  u                     cofa zmiane, raz za razem, az do planszy z poczatku",
+    "  z                     zapisuje plansze jako RLE, do gra-w-zycie-0.rle",
+    "                        w biezacym katalogu (albo -2, -3: nic nie nadpisuje)",
+    "  Enter                 zaczyna gre",
+    "  q, Esc                wychodzi",
+    "  ?                     ta pomoc",
+};
+
 // What line `linia` of the window shows, from 0, as the cells (`znaki`)
 // and which of them stands in reverse video (`odwrotny`, or -1).
 void linia_okna(int linia, std::string& znaki, int& odwrotny)
@@ -438,6 +466,13 @@ void linia_okna(int linia, std::string& znaki, int& odwrotny)
     odwrotny = -1;
     znaki.clear();
     const int wysokosc = rzedy_planszy();
+    if (linia < wysokosc && E.pomoc) {
+        if (static_cast<std::size_t>(linia) < std::size(EKRAN_POMOCY)) {
+            znaki = EKRAN_POMOCY[linia];
+            znaki.resize(std::min(znaki.size(), static_cast<std::size_t>(W.kolumny)));
+        }
+        return;
+    }
     if (linia < wysokosc) {
         const int y = W.gora + linia;
         for (int x = W.lewo; x < W.lewo + kolumny_planszy(); ++x) {
@@ -450,9 +485,9 @@ void linia_okna(int linia, std::string& znaki, int& odwrotny)
     }
     if (linia == wysokosc) {
         znaki = "kolumna " + std::to_string(E.x + 1) + "  rzad " + std::to_string(E.y + 1) + "  zywe " +
-                std::to_string(ile_zywych());
+                std::to_string(ile_zywych()) + DO_POMOCY;
     } else if (linia == wysokosc + 1) {
-        znaki = E.komunikat.empty() ? std::string(KLAWISZE) : E.komunikat;
+        znaki = E.pomoc ? std::string(Z_POMOCY) : E.komunikat.empty() ? std::string(KLAWISZE) : E.komunikat;
     }
     if (znaki.size() > static_cast<std::size_t>(W.kolumny)) {
         znaki.resize(static_cast<std::size_t>(W.kolumny));
@@ -489,7 +524,7 @@ void narysuj()
             CHAR_INFO& k = komorki[static_cast<std::size_t>(x)];
             k.Char.AsciiChar = x < static_cast<int>(znaki.size()) ? znaki[static_cast<std::size_t>(x)] : ' ';
             WORD barwa = zwykly;
-            if (linia < rzedy_planszy() && E.kolor && x < static_cast<int>(znaki.size())) {
+            if (linia < rzedy_planszy() && E.kolor && !E.pomoc && x < static_cast<int>(znaki.size())) {
                 barwa = barwa_konsoli(znaki[static_cast<std::size_t>(x)] == '1', zwykly);
             }
             k.Attributes = x == odwrotny ? static_cast<WORD>(((barwa & 0x0f) << 4) | ((barwa & 0xf0) >> 4)) : barwa;
@@ -524,7 +559,7 @@ void narysuj()
         int odwrotny = -1;
         linia_okna(linia, znaki, odwrotny);
         std::string tekst;
-        if (linia < rzedy_planszy() && E.kolor) {
+        if (linia < rzedy_planszy() && E.kolor && !E.pomoc) {
             // The live cells bold and green, the dead ones dim, the cursor's
             // in reverse video on top; the attributes change only where the
             // cells do.
@@ -565,7 +600,7 @@ void narysuj()
 
 // === The keys and the mouse ================================================
 
-enum Klawisz { ZADEN, LEWO, PRAWO, GORA, DOL, ZYCIE, CZYSC, LOSOWO, COFNIJ, ZAPISZ, START, WYJSCIE };
+enum Klawisz { ZADEN, LEWO, PRAWO, GORA, DOL, ZYCIE, CZYSC, LOSOWO, COFNIJ, ZAPISZ, START, WYJSCIE, POMOC };
 
 // A mouse report: the button held (0 left, 2 right), where, from 1, and
 // whether it is a press or a drag (rather than a release).
@@ -574,6 +609,9 @@ void mysz(int przycisk, int kolumna, int linia, bool wcisniety)
     if (!wcisniety) {
         E.ciagnie = false;
         return;
+    }
+    if (E.pomoc) {
+        return;  // no cells are drawn unseen behind the help
     }
     const bool ruch = (przycisk & 32) != 0;
     const int ktory = przycisk & ~(4 | 8 | 16 | 32);  // without Shift, Meta, Ctrl and motion
@@ -664,13 +702,25 @@ Klawisz z_litery(unsigned char c)
         return START;
     case 'q':
         return WYJSCIE;
+    case '?':
+        return POMOC;
     default:
         return ZADEN;
     }
 }
 
+// Any key, ZADEN too, while the help is shown only takes it away.
 void klawisz(Klawisz k)
 {
+    if (E.pomoc) {
+        E.pomoc = false;
+        return;
+    }
+    if (k == POMOC) {
+        E.pomoc = true;
+        E.ciagnie = false;
+        return;
+    }
     if (k == START || k == WYJSCIE) {
         zakoncz(k == START);
     }
@@ -716,7 +766,9 @@ void przetworz(bool koniec)
             if (!koniec) {
                 break;
             }
-            zakoncz(false);  // Esc
+            klawisz(WYJSCIE);  // Esc
+            ++i;
+            continue;
         }
         const char drugi = zalegle[i + 1];
         if (drugi == 'O') {
@@ -733,7 +785,8 @@ void przetworz(bool koniec)
             continue;
         }
         if (drugi != '[') {
-            i += 2;  // Alt with a key: no key of the editor's
+            klawisz(ZADEN);  // Alt with a key: no key of the editor's
+            i += 2;
             continue;
         }
         // CSI: parameters, intermediates, then one final byte.
@@ -837,7 +890,7 @@ bool czytaj_klawisze()
                 if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) {
                     klawisz(vk == VK_LEFT ? LEWO : vk == VK_RIGHT ? PRAWO : vk == VK_UP ? GORA : DOL);
                 } else if (vk == VK_ESCAPE || c == 0x1b) {
-                    zakoncz(false);
+                    klawisz(WYJSCIE);
                 } else if (c != 0) {
                     klawisz(z_litery(c));
                 }
@@ -898,6 +951,7 @@ constexpr char UZYCIE[] =
     "  c                  czysta plansza\n"
     "  r                  losowo, kazda komorka zywa z szansa pol na pol\n"
     "  u                  cofnij (i tak dalej, az do planszy z poczatku)\n"
+    "  ?                  wszystkie klawisze na jednym ekranie\n"
     "  Enter              start: dialog na standardowe wyjscie\n"
     "  q, Esc             wyjscie bez niczego\n"
     "\n"

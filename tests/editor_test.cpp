@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <tuple>
 #include <vector>
 #include <unistd.h>
 
@@ -121,8 +122,9 @@ public:
     std::string Status(int column, int row, int alive) const
     {
         const std::string line = "kolumna " + std::to_string(column) + "  rzad " + std::to_string(row) + "  zywe " +
-                                 std::to_string(alive);
-        return line.substr(0, static_cast<std::size_t>(columns_));
+                                 std::to_string(alive) + "  ?: pomoc";
+        const std::string shown = line.substr(0, static_cast<std::size_t>(columns_));
+        return shown.substr(0, shown.find_last_not_of(' ') + 1);
     }
     // The editor shows `board` whole, with the cursor on `column`, `row`.
     bool Shows(const Board& board, int column, int row) const
@@ -415,12 +417,14 @@ TEST(EditorWindow, SmallWindowFollowsTheCursorAndNeverScrolls)
             }
         }
         const std::string status = "kolumna " + std::to_string(column) + "  rzad " + std::to_string(row) + "  zywe " +
-                                   std::to_string(board.population());
+                                   std::to_string(board.population()) + "  ?: pomoc";
         std::string keys = std::string("spacja: zycie  c: czysc  r: losowo  u: cofnij  Enter: start  q: wyjscie  "
                                        "z: zapisz  strzalki, hjkl: ruch  mysz: lewy rysuje, prawy zmazuje")
                                .substr(0, static_cast<std::size_t>(columns));
         keys.erase(keys.find_last_not_of(' ') + 1);
-        return screen.line(height) == status.substr(0, static_cast<std::size_t>(columns)) &&
+        std::string shown = status.substr(0, static_cast<std::size_t>(columns));
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        return screen.line(height) == shown &&
                screen.line(height + 1) == keys && screen.scrolled() == 0;
     };
     ASSERT_TRUE(editor.Until([&] { return shows(1, 1); })) << editor.screen().text();
@@ -467,19 +471,30 @@ struct WayOut {
 
 void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
 
-class EditorWayOut : public testing::TestWithParam<WayOut> {};
+// A way out, and whether the help is shown when it is taken.
+class EditorWayOut : public testing::TestWithParam<std::tuple<WayOut, bool>> {};
 
 // Every way out leaves the terminal as it was: its settings, the main
-// screen, the cursor shown and mouse reporting off. Only Enter writes the
-// dialogue.
+// screen, the cursor shown and mouse reporting off; so it does while the
+// help is shown, where a key the editor reads first only goes back to the
+// board, and a second one ends. Only Enter writes the dialogue.
 TEST_P(EditorWayOut, GivesTheTerminalBack)
 {
     SKIP_ON_WINDOWS();
-    const WayOut& c = GetParam();
+    const auto& [c, help] = GetParam();
     Editing editor;
     ASSERT_TRUE(editor.terminal().started());
     const termios before = editor.terminal().Settings();
-    ASSERT_TRUE(editor.Press("llj ", Board::With({{3, 2}}), 3, 2)) << editor.screen().text();
+    const Board board = Board::With({{3, 2}});
+    ASSERT_TRUE(editor.Press("llj ", board, 3, 2)) << editor.screen().text();
+    if (help) {
+        editor.terminal().TypeAtTerminal("?");
+        ASSERT_TRUE(editor.Until([&] { return editor.screen().line(0) == "Klawisze edytora"; }))
+            << editor.screen().text();
+        if (*c.keys != '\0' && c.signal == 0) {
+            ASSERT_TRUE(editor.Press(c.keys, board, 3, 2)) << editor.screen().text();
+        }
+    }
     if (*c.keys != '\0') {
         editor.terminal().TypeAtTerminal(c.keys);
     } else if (c.signal != 0) {
@@ -503,7 +518,7 @@ TEST_P(EditorWayOut, GivesTheTerminalBack)
     EXPECT_TRUE(SameSettings(editor.terminal().Settings(), before));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, EditorWayOut, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Ways, EditorWayOut, testing::Combine(testing::Values(
     WayOut{"Enter", "\r", 0, 0, "3 2\n0\n"},
     WayOut{"Q", "q", 0, 1, ""},
     // A lone ESC, with nothing after it: the Esc key, not a sequence's start.
@@ -512,14 +527,20 @@ INSTANTIATE_TEST_SUITE_P(Ways, EditorWayOut, testing::Values(
     WayOut{"Terminate", "", SIGTERM, -1, ""},
     WayOut{"HangUp", "", SIGHUP, -1, ""},
     // Its window closed: the terminal hangs up on it.
-    WayOut{"TerminalGone", "", 0, -1, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    WayOut{"TerminalGone", "", 0, -1, ""}), testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "FromTheHelp" : "");
+    });
 
 // Ctrl-Z gives the terminal back and stops, in a shell that puts back no
-// settings of its own (dash); fg takes it again and draws it all anew.
-TEST(EditorWayOut, CtrlZGivesTheTerminalBackAndFgTakesItAgain)
+// settings of its own (dash); fg takes it again and draws it all anew, the
+// help too if it was shown.
+class EditorStop : public testing::TestWithParam<bool> {};
+
+TEST_P(EditorStop, CtrlZGivesTheTerminalBackAndFgTakesItAgain)
 {
     SKIP_ON_WINDOWS();
+    const bool help = GetParam();
     const TemporaryFile output("editor-output-in-a-shell");
     // Its prompt and its word of the stop go to the terminal too.
     OnTerminal shell(Input::Terminal, {"sh", "-c", "PS1='$ ' exec dash -i 2>&1"});
@@ -540,13 +561,21 @@ TEST(EditorWayOut, CtrlZGivesTheTerminalBackAndFgTakesItAgain)
     const termios before = shell.Settings();
     shell.TypeAtTerminal(ShellWords(EditorCommand()) + " > " + ShellQuote(output.path()) + "\r");
     const auto editing = [&] {
-        return screen.alternate_screen() && screen.line(kRows) == "kolumna 2  rzad 1  zywe 1" &&
+        return screen.alternate_screen() && screen.line(kRows) == "kolumna 2  rzad 1  zywe 1  ?: pomoc" &&
                screen.reversed() == std::vector<std::pair<int, int>>{{0, 1}};
     };
     ASSERT_TRUE(until([&] { return screen.alternate_screen() && screen.line(kRows).rfind("kolumna 1", 0) == 0; }))
         << screen.text();
     shell.TypeAtTerminal("l ");
     ASSERT_TRUE(until(editing)) << screen.text();
+
+    const auto helping = [&] {
+        return screen.alternate_screen() && screen.line(0) == "Klawisze edytora" && screen.reversed().empty();
+    };
+    if (help) {
+        shell.TypeAtTerminal("?");
+        ASSERT_TRUE(until(helping)) << screen.text();
+    }
 
     shell.TypeAtTerminal("\x1a");
     ASSERT_TRUE(until([&] {
@@ -556,9 +585,14 @@ TEST(EditorWayOut, CtrlZGivesTheTerminalBackAndFgTakesItAgain)
     EXPECT_TRUE(SameSettings(shell.Settings(), before));
 
     shell.TypeAtTerminal("fg\r");
-    ASSERT_TRUE(until([&] { return editing() && !screen.cursor_visible() && screen.mouse_reporting(); }))
-        << screen.text();
+    ASSERT_TRUE(until([&] {
+        return (help ? helping() : editing()) && !screen.cursor_visible() && screen.mouse_reporting();
+    })) << screen.text();
     EXPECT_FALSE(shell.Cooked());
+    if (help) {
+        shell.TypeAtTerminal("x");
+        ASSERT_TRUE(until(editing)) << screen.text();
+    }
     shell.TypeAtTerminal("\r");
     ASSERT_TRUE(until([&] { return !screen.alternate_screen() && screen.line(screen.cursor_row()) == "$"; }))
         << screen.text();
@@ -567,6 +601,9 @@ TEST(EditorWayOut, CtrlZGivesTheTerminalBackAndFgTakesItAgain)
     EXPECT_TRUE(SameSettings(shell.Settings(), before));
     EXPECT_EQ(ReadFile(output.path()), "2 1\n0\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Help, EditorStop, testing::Bool(),
+                         [](const auto& info) { return info.param ? "HelpShown" : "BoardShown"; });
 
 // A stop and a continue sent from elsewhere, with no Ctrl-Z: the editor
 // takes the terminal again and draws it all anew.
@@ -724,6 +761,80 @@ TEST(EditorColour, LiveCellsStandOutUnlessAskedNotTo)
         editor.terminal().TypeAtTerminal("q");
         EXPECT_NE(editor.terminal().WaitForExit(seconds(10)), -1);
     }
+}
+
+// ? shows every key in place of the board, each line whole in a window of
+// 80 columns and not in the board's colours, the status line with its
+// "?: pomoc" still below it and the way back on the key line. Whatever key
+// comes next only goes back, to the board and the cursor as they were
+// (Enter starts nothing, z saves nothing, q and Esc leave nothing); a
+// mouse report draws nothing behind it. A small window cuts it, never
+// scrolls it; q in the help and a second q ends.
+TEST(EditorHelp, ShowsEveryKeyAndAnyKeyGoesBack)
+{
+    SKIP_ON_WINDOWS();
+    const std::string folder = testing::TempDir() + "gra-w-zycie-editor-help-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    Editing editor({PatternsFolder() + "/szybowiec.txt"}, 80, 24,
+                   "cd " + ShellQuote(folder) + " && export TERM=xterm-256color; unset NO_COLOR; ");
+    ASSERT_TRUE(editor.terminal().started());
+    const Board glider = Board::With({{3, 2}, {4, 3}, {2, 4}, {3, 4}, {4, 4}});
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(glider, 1, 1); })) << editor.screen().text();
+    const auto helping = [&] {
+        const Emulator& screen = editor.screen();
+        if (screen.line(0) != "Klawisze edytora" || screen.line(kRows) != editor.Status(1, 1, 5) ||
+            screen.line(kRows + 1) != "dowolny klawisz: powrot do planszy" || !screen.reversed().empty()) {
+            return false;
+        }
+        for (const std::string key : {"strzalki, h j k l ", "spacja, x ", "lewy przycisk myszy ",
+                                      "prawy przycisk myszy ", "c ", "r ", "u ", "z ", "Enter ", "q, Esc ", "? "}) {
+            bool named = false;
+            for (int row = 1; row < kRows; ++row) {
+                named = named || screen.line(row).rfind("  " + key, 0) == 0;
+            }
+            if (!named) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const char* keys[] = {"q", "\x1b", "\r", "z", " ", "x", "c", "r", "u", "l", "j",
+                          "\x1b[B", "\x1bOA", "\x1b[15~", "\x1bx", "a", "?"};
+    for (const char* key : keys) {
+        SCOPED_TRACE(testing::Message() << "key " << testing::PrintToString(std::string(key)));
+        editor.terminal().TypeAtTerminal("?");
+        ASSERT_TRUE(editor.Until(helping)) << editor.screen().text();
+        for (int row = 0; row < kRows + 2; ++row) {
+            EXPECT_LT(editor.screen().line(row).size(), 80U) << "cut at the window's edge: " << editor.screen().line(row);
+            for (int column = 0; column < 80; ++column) {
+                EXPECT_FALSE(editor.screen().bold(row, column)) << row << ", " << column;
+            }
+        }
+        ASSERT_TRUE(editor.Press(key, glider, 1, 1)) << editor.screen().text();
+    }
+    editor.terminal().TypeAtTerminal("?");
+    ASSERT_TRUE(editor.Until(helping)) << editor.screen().text();
+    ASSERT_TRUE(editor.Press(SgrMouse(0, 10, 10) + SgrMouse(32, 11, 10) + SgrMouse(0, 11, 10, false) +
+                                 SgrMouse(2, 3, 2) + SgrMouse(2, 3, 2, false) + "x",
+                             glider, 1, 1))
+        << editor.screen().text();
+
+    editor.terminal().TypeAtTerminal("?");
+    ASSERT_TRUE(editor.Until(helping)) << editor.screen().text();
+    editor.Resize(40, 8);
+    ASSERT_TRUE(editor.Until([&] {
+        const Emulator& screen = editor.screen();
+        return screen.line(0) == "Klawisze edytora" && screen.line(6) == editor.Status(1, 1, 5) &&
+               screen.line(7) == "dowolny klawisz: powrot do planszy";
+    })) << editor.screen().text();
+    EXPECT_EQ(editor.screen().scrolled(), 0);
+    editor.Resize(80, 24);
+    ASSERT_TRUE(editor.Until(helping)) << editor.screen().text();
+    editor.terminal().TypeAtTerminal("qq");
+    const int status = editor.terminal().WaitForExit(seconds(10));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
+    EXPECT_EQ(editor.dialogue(), "");
+    EXPECT_EQ(rmdir(folder.c_str()), 0) << "z in the help wrote a file";
 }
 
 // --help and --version for the editor and the one command; a wrong argument

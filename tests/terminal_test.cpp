@@ -584,6 +584,13 @@ TEST(PlayInAShell, DrawWatchEditWatchAgainAndQ)
     terminal.Type("stty -a > " + ShellQuote(before.path()));
     terminal.Type(ShellWords(PlayCommand()));
     ASSERT_TRUE(line_is(kRows, "kolumna 1  rzad 1  zywe 0")) << Show(terminal.Lines());
+    // ? shows every key in place of the board, and the next key, q too,
+    // only goes back to it.
+    terminal.Press("?");
+    ASSERT_TRUE(line_is(0, "Klawisze edytora")) << Show(terminal.Lines());
+    EXPECT_TRUE(line_is(kRows, "kolumna 1  rzad 1  zywe 0  ?: pomoc")) << Show(terminal.Lines());
+    terminal.Press("q");
+    ASSERT_TRUE(line_is(0, std::string(kColumns, '0'))) << Show(terminal.Lines());
     // Three cells across in row 3, from column 2.
     for (const char* key : {"j", "j", "l", "Space", "l", "x", "l", "x"}) {
         terminal.Press(key);
