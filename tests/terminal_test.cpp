@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <sstream>
@@ -19,11 +20,18 @@
 
 namespace {
 
+// The socket of the test's own tmux server, in the temporary folder rather
+// than tmux's own: tmux leaves it behind when its server ends.
+std::string TmuxSocket()
+{
+    return testing::TempDir() + "gra-w-zycie-" + std::to_string(getpid()) + "-tmux";
+}
+
 // Runs tmux with `arguments` on the test's own server, and returns what it
 // printed, or nothing if it could not be run or failed.
 std::optional<std::string> Tmux(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words = {"tmux", "-L", "gra-w-zycie-test-" + std::to_string(getpid())};
+    std::vector<std::string> words = {"tmux", "-S", TmuxSocket()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     const std::vector<char*> argv = Argv(words);
     int out[2];
@@ -54,7 +62,8 @@ std::optional<std::string> Tmux(const std::vector<std::string>& arguments)
 }
 
 // A tmux server of the test's own, with one window of 100 x 30 running the
-// program, or the shell's `command`; it goes with the test.
+// program, or the shell's `command`; it goes with the test, its socket
+// too, however the test ends.
 class Screen {
 public:
     explicit Screen(const std::string& command = ShellCommand(), int columns = 100, int rows = 30)
@@ -62,7 +71,11 @@ public:
                        .has_value())
     {
     }
-    ~Screen() { Tmux({"kill-server"}); }
+    ~Screen()
+    {
+        Tmux({"kill-server"});
+        (void)std::remove(TmuxSocket().c_str());
+    }
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
