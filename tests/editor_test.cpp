@@ -83,25 +83,9 @@ public:
     template <typename Done>
     bool Until(const Done& done, milliseconds timeout = seconds(20))
     {
-        const auto deadline = steady_clock::now() + timeout;
-        while (!done()) {
-            const std::string bytes = terminal_.Read(deadline);
-            if (bytes.empty()) {
-                return false;
-            }
-            received_ += bytes;
-            screen_->Feed(bytes);
-        }
-        return true;
+        return ReadUntil(terminal_, *screen_, done, steady_clock::now() + timeout, &received_);
     }
-    void For(milliseconds time)
-    {
-        const auto deadline = steady_clock::now() + time;
-        for (std::string bytes; !(bytes = terminal_.Read(deadline)).empty();) {
-            received_ += bytes;
-            screen_->Feed(bytes);
-        }
-    }
+    void For(milliseconds time) { ReadFor(terminal_, *screen_, time, &received_); }
     const std::string& received() const { return received_; }
     // The wait status once the editor has ended, or -1 after `timeout`; what
     // it writes meanwhile is read, so that it never waits on a full terminal.
@@ -155,11 +139,6 @@ void ExpectTerminalGivenBack(const Emulator& screen)
     EXPECT_TRUE(screen.cursor_visible()) << "left with the cursor hidden";
     EXPECT_FALSE(screen.mouse_reporting()) << "left with mouse reporting on";
 }
-
-#define SKIP_ON_WINDOWS()                                                                              \
-    if (WindowsBuild()) {                                                                              \
-        GTEST_SKIP() << "the Windows build draws on the console's screen buffers, not on a terminal"; \
-    }
 
 // Arrows (both forms a terminal sends) and h j k l move the cursor and stop
 // at the edges; space and x turn a cell over; the screen shows each change,
@@ -547,16 +526,7 @@ TEST_P(EditorStop, CtrlZGivesTheTerminalBackAndFgTakesItAgain)
     ASSERT_TRUE(shell.started());
     Emulator screen;
     const auto deadline = steady_clock::now() + seconds(20);
-    const auto until = [&](const auto& done) {
-        while (!done()) {
-            const std::string bytes = shell.Read(deadline);
-            if (bytes.empty()) {
-                return false;
-            }
-            screen.Feed(bytes);
-        }
-        return true;
-    };
+    const auto until = [&](const auto& done) { return ReadUntil(shell, screen, done, deadline); };
     ASSERT_TRUE(until([&] { return screen.line(0) == "$"; })) << screen.text();
     const termios before = shell.Settings();
     shell.TypeAtTerminal(ShellWords(EditorCommand()) + " > " + ShellQuote(output.path()) + "\r");

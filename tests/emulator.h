@@ -5,14 +5,25 @@
 
 #include "program.h"
 
+#include <gtest/gtest.h>
+
 extern "C" {
 #include <vterm.h>
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+// The tests of a program on a terminal skip the Windows build, which draws
+// on the console's screen buffers and reads its keys from the console.
+#define SKIP_ON_WINDOWS()                                                                          \
+    if (WindowsBuild()) {                                                                          \
+        GTEST_SKIP() << "the Windows build draws on the console and reads its keys from it, not a terminal"; \
+    }
 
 // libvterm's screen, mirrored as text as it changes. It also keeps count
 // of the cells that break the one shape the screen may have once the game
@@ -60,8 +71,42 @@ public:
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
-    void Feed(char byte) { vterm_input_write(vt_, &byte, 1); }
-    void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+    // Bytes held back by FeedUntil go first.
+    void Feed(char byte) { Feed(std::string(1, byte)); }
+    void Feed(const std::string& bytes)
+    {
+        const std::string all = std::exchange(held_, "") + bytes;
+        vterm_input_write(vt_, all.data(), all.size());
+        for (const char byte : all) {
+            (void)Track(byte);
+        }
+    }
+    // Feeds `bytes` up to the first point where `done()` holds for the
+    // screen, and holds the rest back for the next feed. The screen is
+    // looked at as a terminal paints it: at the end of each synchronized
+    // update, and at the end of the bytes unless an update is open there,
+    // never halfway through one.
+    template <typename Done>
+    bool FeedUntil(const std::string& bytes, const Done& done)
+    {
+        const std::string all = std::exchange(held_, "") + bytes;
+        std::size_t fed = 0;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (!Track(all[i])) {
+                continue;
+            }
+            vterm_input_write(vt_, all.data() + fed, i + 1 - fed);
+            fed = i + 1;
+            if (done()) {
+                held_ = all.substr(fed);
+                return true;
+            }
+        }
+        vterm_input_write(vt_, all.data() + fed, all.size() - fed);
+        return !updating_ && done();
+    }
+    // Whether a synchronized update has begun and not yet ended.
+    bool updating() const { return updating_; }
 
     // 20 lines of 70 digits at the top left, or as much of them as the
     // screen has room for, and nothing else anywhere.
@@ -145,6 +190,24 @@ public:
     int cursor_column() const { return cursor_.col; }
 
 private:
+    // Follows the synchronized updates through `byte`; whether it ends one.
+    bool Track(char byte)
+    {
+        static const std::string begin = "\x1b[?2026h";
+        static const std::string end = "\x1b[?2026l";
+        tail_ += byte;
+        if (tail_.size() > end.size()) {
+            tail_.erase(0, 1);
+        }
+        if (tail_ == begin) {
+            updating_ = true;
+        } else if (tail_ == end && updating_) {
+            updating_ = false;
+            return true;
+        }
+        return false;
+    }
+
     bool Misplaced(int row, int column, char c) const
     {
         if (row == status_row_) {
@@ -193,4 +256,42 @@ private:
     bool alternate_screen_ = false;
     bool cursor_visible_ = true;
     int mouse_ = VTERM_PROP_MOUSE_NONE;
+    std::string tail_;     // the last bytes fed, enough to hold an escape
+    bool updating_ = false;
+    std::string held_;     // fed, but not yet to the screen
 };
+
+// Feeds what the program writes on `terminal` to `screen` until `done()`
+// holds for what the screen shows (see FeedUntil); false if the deadline
+// passes or the terminal closes first. What is read is added to
+// `received`, if given, as it came.
+template <typename Done>
+bool ReadUntil(const OnTerminal& terminal, Emulator& screen, const Done& done,
+               std::chrono::steady_clock::time_point deadline, std::string* received = nullptr)
+{
+    for (std::string bytes; !screen.FeedUntil(bytes, done);) {
+        bytes = terminal.Read(deadline);
+        if (bytes.empty()) {
+            return false;
+        }
+        if (received != nullptr) {
+            *received += bytes;
+        }
+    }
+    return true;
+}
+
+// Feeds what the program writes on `terminal` to `screen` for `time`,
+// whatever comes: for what must not change, and to keep a terminal read.
+inline void ReadFor(const OnTerminal& terminal, Emulator& screen, std::chrono::milliseconds time,
+                    std::string* received = nullptr)
+{
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    screen.Feed("");
+    for (std::string bytes; !(bytes = terminal.Read(deadline)).empty();) {
+        screen.Feed(bytes);
+        if (received != nullptr) {
+            *received += bytes;
+        }
+    }
+}

@@ -19,11 +19,6 @@ namespace {
 
 using namespace std::chrono;
 
-#define SKIP_ON_WINDOWS()                                                                               \
-    if (WindowsBuild()) {                                                                               \
-        GTEST_SKIP() << "the Windows build draws on the console's screen buffers, not on a terminal";  \
-    }
-
 class Playing {
 public:
     explicit Playing(const std::vector<std::string>& arguments = {}) : terminal_(Input::Terminal, PlayCommand(arguments))
@@ -44,23 +39,9 @@ public:
     template <typename Done>
     bool Until(const Done& done, milliseconds timeout = seconds(30))
     {
-        const auto deadline = steady_clock::now() + timeout;
-        while (!done()) {
-            const std::string bytes = terminal_.Read(deadline);
-            if (bytes.empty()) {
-                return false;
-            }
-            Take(bytes);
-        }
-        return true;
+        return ReadUntil(terminal_, screen_, done, steady_clock::now() + timeout, &received_);
     }
-    void For(milliseconds time)
-    {
-        const auto deadline = steady_clock::now() + time;
-        for (std::string bytes; !(bytes = terminal_.Read(deadline)).empty();) {
-            Take(bytes);
-        }
-    }
+    void For(milliseconds time) { ReadFor(terminal_, screen_, time, &received_); }
     // All that the terminal has shown so far, as it came.
     const std::string& received() const { return received_; }
 
@@ -82,12 +63,6 @@ public:
     bool Paused() const { return screen_.line(kRows).find("  pauza  ") != std::string::npos; }
 
 private:
-    void Take(const std::string& bytes)
-    {
-        screen_.Feed(bytes);
-        received_ += bytes;
-    }
-
     OnTerminal terminal_;
     Emulator screen_{OnTerminal::kColumns, OnTerminal::kRows, true};
     std::string received_;

@@ -85,21 +85,6 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Feeds what the program writes to `screen` until `done()` holds for it;
-// false if the deadline passes or the terminal closes first.
-template <typename Done>
-bool ReadUntil(const OnTerminal& terminal, Emulator& screen, const Done& done, steady_clock::time_point deadline)
-{
-    while (!done()) {
-        const std::string bytes = terminal.Read(deadline);
-        if (bytes.empty()) {
-            return false;
-        }
-        screen.Feed(bytes);
-    }
-    return true;
-}
-
 const std::string kBeginUpdate = "\x1b[?2026h";
 const std::string kEndUpdate = "\x1b[?2026l";
 
@@ -118,9 +103,7 @@ class ViewerWindow : public testing::TestWithParam<WindowCase> {};
 // terminal that paints at any byte never sees a blank or a scrolled screen.
 TEST_P(ViewerWindow, DrawsEachBoardInPlaceCutToTheWindowWithItsStatusLine)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "a Windows console gets screen buffers, not escapes";
-    }
+    SKIP_ON_WINDOWS();
     const WindowCase& given = GetParam();
     const std::vector<Board> boards = RandomBoards(30);
     OnTerminal pacer(Input::Pipe, PacerCommand({"1000"}), given.columns, given.rows);
@@ -220,13 +203,7 @@ public:
         return ReadUntil(terminal_, screen_, done, steady_clock::now() + timeout);
     }
     // Reads on for `time`, whatever comes.
-    void For(milliseconds time)
-    {
-        const auto deadline = steady_clock::now() + time;
-        for (std::string bytes; !(bytes = terminal_.Read(deadline)).empty();) {
-            screen_.Feed(bytes);
-        }
-    }
+    void For(milliseconds time) { ReadFor(terminal_, screen_, time); }
     // The generation that the status line shows, or -1.
     int Generation() const
     {
@@ -260,9 +237,7 @@ private:
 // programs with the terminal as it was.
 TEST(ViewerKeys, PauseStepPaceAndEnd)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
-    }
+    SKIP_ON_WINDOWS();
     Watched game("zoladz.txt");
     ASSERT_TRUE(game.terminal().started());
     const termios before = game.terminal().Settings();
@@ -315,9 +290,7 @@ TEST(ViewerKeys, PauseStepPaceAndEnd)
 // + and - stop at 1000 and 0.1 a second.
 TEST(ViewerKeys, PaceStaysWithinItsBounds)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
-    }
+    SKIP_ON_WINDOWS();
     Watched game("szybowiec.txt", "400");
     ASSERT_TRUE(game.Until([&] { return game.Generation() >= 1; })) << game.screen().text();
     game.Press("++");
@@ -335,9 +308,7 @@ TEST(ViewerKeys, PaceStaysWithinItsBounds)
 // before the boards begin, a q among it, is thrown away, not taken for keys.
 TEST(ViewerKeys, TypedAheadAreNotKeys)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
-    }
+    SKIP_ON_WINDOWS();
     OnTerminal pacer(Input::Pipe, PacerCommand({"50"}));
     ASSERT_TRUE(pacer.started());
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
@@ -376,9 +347,7 @@ class ViewerWayOut : public testing::TestWithParam<WayCase> {};
 // needs a shell with job control, and is tried in tmux.)
 TEST_P(ViewerWayOut, GivesTheTerminalBack)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
-    }
+    SKIP_ON_WINDOWS();
     const WayCase& c = GetParam();
     OnTerminal pacer(Input::Pipe, PacerCommand({"20"}));
     ASSERT_TRUE(pacer.started());
@@ -446,9 +415,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ViewerWayOut, testing::Values(
 // are never touched.
 TEST(ViewerToAPipe, PassesTheBytesOnAndLeavesTheTerminalAlone)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "a Windows program under Wine has no terminal of its own";
-    }
+    SKIP_ON_WINDOWS();
     const TemporaryFile out("viewer-out");
     OnTerminal pacer(Input::Pipe, {"sh", "-c", "exec " + ShellQuote(PacerCommand().back()) + " 1000 > " +
                                                    ShellQuote(out.path())});
@@ -492,9 +459,7 @@ int DrainUntilExit(OnTerminal& terminal, Emulator& screen, steady_clock::time_po
 // given back as it was found.
 TEST(ViewerStream, TakesTheTerminalOnceWhateverTheStreamHolds)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
-    }
+    SKIP_ON_WINDOWS();
     OnTerminal pacer(Input::Pipe, PacerCommand({"1000"}));
     ASSERT_TRUE(pacer.started());
     const termios before = pacer.Settings();
@@ -511,9 +476,7 @@ TEST(ViewerStream, TakesTheTerminalOnceWhateverTheStreamHolds)
 // soon as it is whole, without waiting for more input.
 TEST(ViewerStream, ShowsTheFirstBoardWithoutWaitingForMoreInput)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "a Windows console gets screen buffers, not escapes";
-    }
+    SKIP_ON_WINDOWS();
     OnTerminal pacer(Input::Pipe, PacerCommand({"1"}));
     ASSERT_TRUE(pacer.started());
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
@@ -535,9 +498,7 @@ TEST(ViewerStream, ShowsTheFirstBoardWithoutWaitingForMoreInput)
 // the status line counts from the first one, generation 0.
 TEST(ViewerStream, CountsFromTheFirstBoardWhenTheFirstClearComesInTwoReads)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "a Windows console gets screen buffers, not escapes";
-    }
+    SKIP_ON_WINDOWS();
     OnTerminal pacer(Input::Pipe, PacerCommand({"100"}));
     ASSERT_TRUE(pacer.started());
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
@@ -545,7 +506,12 @@ TEST(ViewerStream, CountsFromTheFirstBoardWhenTheFirstClearComesInTwoReads)
     const std::string stream = Stream(boards);
     const std::size_t split = Session::Dialogue(2).size() + 4;
     pacer.Type(stream.substr(0, split));
-    std::this_thread::sleep_for(milliseconds(200));
+    // The dialogue passed on is the sign that the first part has been read.
+    std::string received;
+    const auto prompts = [&] {
+        return received.find(kPrompt + kPrompt) != std::string::npos;
+    };
+    ASSERT_TRUE(ReadUntil(pacer, screen, prompts, steady_clock::now() + seconds(10), &received)) << screen.text();
     pacer.Type(stream.substr(split));
     for (int generation = 0; generation < 3; ++generation) {
         const std::string status =
@@ -561,9 +527,7 @@ TEST(ViewerStream, CountsFromTheFirstBoardWhenTheFirstClearComesInTwoReads)
 // that board, not at once.
 TEST(ViewerKeys, SlowingDownPutsTheNextBoardANewIntervalAfterTheLast)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
-    }
+    SKIP_ON_WINDOWS();
     Watched game("zoladz.txt", "2");
     ASSERT_TRUE(game.terminal().started());
     ASSERT_TRUE(game.Until([&] { return game.Generation() >= 1; })) << game.screen().text();
@@ -584,9 +548,7 @@ TEST(ViewerKeys, SlowingDownPutsTheNextBoardANewIntervalAfterTheLast)
 // meanwhile, and draws the board once more.
 TEST(ViewerWayOut, ContinueFromElsewhereTakesTheKeysAgainAndRedraws)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
-    }
+    SKIP_ON_WINDOWS();
     OnTerminal pacer(Input::Pipe, PacerCommand({"20"}));
     ASSERT_TRUE(pacer.started());
     const termios before = pacer.Settings();
@@ -616,9 +578,7 @@ TEST(ViewerWayOut, ContinueFromElsewhereTakesTheKeysAgainAndRedraws)
 // commands anywhere, and q leaves the settings as they were.
 TEST(ViewerInDash, CtrlZGivesTheSettingsBackAndFgLeavesNoResidue)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
-    }
+    SKIP_ON_WINDOWS();
     OnTerminal shell(Input::Terminal, {"sh", "-c", "PS1='$ ' exec dash -i 2>&1"});
     ASSERT_TRUE(shell.started());
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
@@ -666,9 +626,7 @@ Board Started(const std::string& pattern, int n = 0)
 // line always says the generation shown, and each board is the rule's.
 TEST(ViewerBack, StepsBackForwardAndFromTheStartAgainstTheRule)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
-    }
+    SKIP_ON_WINDOWS();
     Watched game("zoladz.txt", "10");
     ASSERT_TRUE(game.terminal().started());
     const auto shows = [&](int generation) {
@@ -719,9 +677,7 @@ TEST(ViewerBack, StepsBackForwardAndFromTheStartAgainstTheRule)
 // is no step stands until + or -, which go to the next step above or below.
 TEST(ViewerKeys, PaceMovesAlongRoundSteps)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
-    }
+    SKIP_ON_WINDOWS();
     struct Ladder {
         const char* start;
         const char* keys;
@@ -799,9 +755,7 @@ Board DecodedRle(const std::string& text, int& width, int& height)
 // cannot be written is said too, and the game goes on.
 TEST(ViewerSave, WritesTheBoardShownAsRleThatReadsBackInPlace)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
-    }
+    SKIP_ON_WINDOWS();
     const std::string folder = testing::TempDir() + "gra-w-zycie-save-" + std::to_string(getpid());
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     Watched game("zoladz.txt", "10", "cd " + ShellQuote(folder) + " && ");
@@ -874,9 +828,7 @@ TEST(ViewerSave, WritesTheBoardShownAsRleThatReadsBackInPlace)
 // TERM=dumb start without it. The characters are the game's either way.
 TEST(ViewerColour, LiveCellsStandOutUnlessAskedNotTo)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "a Windows console gets screen buffers, not escapes";
-    }
+    SKIP_ON_WINDOWS();
     const auto coloured = [](const Emulator& screen, const Board& board) {
         for (int row = 0; row < kRows; ++row) {
             for (int column = 0; column < kColumns; ++column) {
@@ -930,9 +882,7 @@ TEST(ViewerColour, LiveCellsStandOutUnlessAskedNotTo)
 // cannot cut a write short; were it to, the rest must follow.)
 TEST(ViewerWindowResized, KeepsEachUpdateWholeOnASlowTerminal)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "a Windows console gets screen buffers, not escapes";
-    }
+    SKIP_ON_WINDOWS();
     const std::vector<Board> boards = RandomBoards(40);
     // Colour makes each board some 15 KB on the terminal, more than the
     // terminal takes at once while nobody reads it.
@@ -940,23 +890,18 @@ TEST(ViewerWindowResized, KeepsEachUpdateWholeOnASlowTerminal)
                                                    ShellWords(PacerCommand({"1000"}))});
     ASSERT_TRUE(pacer.started());
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+    // The input stays open until the last board has been shown and some
+    // board drawn again for a resize: without more input the viewer waits,
+    // and a resize then surely draws again, however the writes fell.
     pacer.Type(Stream(boards));
-    pacer.CloseInput();
     const auto deadline = steady_clock::now() + seconds(60);
     std::string tail;
     bool updating = false;
     int updates = 0;
-    int strays = 0;  // ends of an update that never began
-    while (pacer.WaitForExit(milliseconds(0)) == -1 || updating) {
-        ASSERT_LT(steady_clock::now(), deadline) << "the viewer did not end";
-        // Nobody reads for a while; then the window is resized, as it is.
-        std::this_thread::sleep_for(milliseconds(20));
-        pacer.Resize(OnTerminal::kColumns, OnTerminal::kRows);
-        pacer.Signal(SIGWINCH);
-        const std::string bytes = pacer.Read(steady_clock::now() + milliseconds(200));
-        if (bytes.empty() && pacer.WaitForExit(milliseconds(0)) != -1) {
-            break;
-        }
+    int redrawn = 0;   // updates of the board that the one before showed
+    int last = -1;     // the generation of the last whole update
+    int strays = 0;    // ends of an update that never began
+    const auto feed = [&](const std::string& bytes) {
         for (const char byte : bytes) {
             screen.Feed(byte);
             tail += byte;
@@ -978,11 +923,35 @@ TEST(ViewerWindowResized, KeepsEachUpdateWholeOnASlowTerminal)
                     const int generation = std::stoi(screen.line(kRows).substr(10));
                     ASSERT_EQ(screen.board(), boards[static_cast<std::size_t>(generation)])
                         << "update " << updates << " shows no whole board:\n" << screen.text();
+                    redrawn += generation == last ? 1 : 0;
+                    last = generation;
                 }
             }
         }
+    };
+    while (last < static_cast<int>(boards.size()) - 1 || redrawn == 0) {
+        ASSERT_LT(steady_clock::now(), deadline)
+            << "after " << updates << " updates, " << redrawn << " of them for a resize:\n" << screen.text();
+        // Nobody reads for a while; then the window is resized, as it is.
+        std::this_thread::sleep_for(milliseconds(20));
+        pacer.Resize(OnTerminal::kColumns, OnTerminal::kRows);
+        pacer.Signal(SIGWINCH);
+        feed(pacer.Read(steady_clock::now() + milliseconds(200)));
+        if (HasFatalFailure()) {
+            return;
+        }
     }
-    EXPECT_GT(updates, 40) << "the resizes drew nothing again";
+    // The end of the input ends the viewer; all it wrote is read, to the
+    // terminal's close.
+    pacer.CloseInput();
+    for (std::string bytes; !(bytes = pacer.Read(deadline)).empty();) {
+        feed(bytes);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    ASSERT_NE(pacer.WaitForExit(seconds(10)), -1) << "the viewer did not end with its input";
+    EXPECT_FALSE(updating) << "the last update never ended";
     EXPECT_LE(strays, 1) << "updates ended that never began";
 }
 
