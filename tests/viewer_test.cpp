@@ -320,7 +320,8 @@ TEST(ViewerKeys, TypedAheadAreNotKeys)
     ASSERT_TRUE(read_until([&] { return screen.Contains("ktora chcesz"); })) << screen.text();
     EXPECT_TRUE(pacer.Cooked()) << "line mode off during the dialogue";
     pacer.TypeAtTerminal("q n");
-    std::this_thread::sleep_for(milliseconds(100));
+    // Echoed, so in the terminal's line, before the boards begin.
+    ASSERT_TRUE(read_until([&] { return screen.Contains(": q n"); })) << screen.text();
     pacer.Type(stream.substr(clear));
     ASSERT_TRUE(read_until([&] { return screen.line(kRows).rfind("pokolenie 2 ", 0) == 0; })) << screen.text();
     EXPECT_EQ(pacer.WaitForExit(milliseconds(300)), -1) << "a key typed before the boards ended it";
