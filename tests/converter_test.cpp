@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -31,19 +32,29 @@ struct Converted {
 };
 
 // Runs the converter with `arguments` and `input` on its standard input.
+// The converter always writes something: its pattern, or why not.
 Converted Convert(const std::vector<std::string>& arguments, const std::string& input = "")
 {
-    Program converter(Output::Pipe, false, Input::Pipe, ConverterCommand(arguments));
-    converter.Exchange(input, true, [](const std::string&) { return false; }, seconds(30));
-    const int status = converter.WaitForExit(seconds(30));
-    Converted c;
-    c.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    c.out = converter.output();
-    c.errors = converter.errors();
-    if (status != -1 && WIFSIGNALED(status)) {
-        c.errors += "killed by " + DescribeStatus(status);
+    for (int start = 1;; ++start) {
+        Program converter(Output::Pipe, false, Input::Pipe, ConverterCommand(arguments));
+        converter.Exchange(input, true, [](const std::string&) { return false; }, seconds(30));
+        const int status = converter.WaitForExit(seconds(30));
+        Converted c;
+        c.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        c.out = converter.output();
+        c.errors = converter.errors();
+        if (status != -1 && WIFSIGNALED(status)) {
+            c.errors += "killed by " + DescribeStatus(status);
+        }
+        if (!WineDidNotStart(status, c.out, c.errors)) {
+            return c;
+        }
+        if (start == kWineStarts) {
+            ADD_FAILURE() << "Wine did not start the converter, " << kWineStarts << " times";
+            return c;
+        }
+        std::fprintf(stderr, "Wine did not start the converter (status 1, nothing written); starting it again\n");
     }
-    return c;
 }
 
 std::string File(const std::string& name)

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -59,21 +61,31 @@ class Arguments : public testing::TestWithParam<ArgumentsCase> {};
 TEST_P(Arguments, AreOneRateFromATenthToAThousand)
 {
     const ArgumentsCase& c = GetParam();
-    Program pacer(Output::Pipe, false, Input::Pipe, PacerCommand(c.arguments));
     // The dialogue and its clear, which a slow rate shows at once too.
     const std::string stream = GameStream(0);
-    pacer.Exchange(c.good ? stream : "", true, [](const std::string&) { return false; }, seconds(30));
-    const int status = pacer.WaitForExit(seconds(30));
+    // Either way the viewer writes something.
+    std::unique_ptr<Program> pacer;
+    int status = -1;
+    for (int start = 1;; ++start) {
+        pacer = std::make_unique<Program>(Output::Pipe, false, Input::Pipe, PacerCommand(c.arguments));
+        pacer->Exchange(c.good ? stream : "", true, [](const std::string&) { return false; }, seconds(30));
+        status = pacer->WaitForExit(seconds(30));
+        if (!WineDidNotStart(status, pacer->raw_output(), pacer->errors())) {
+            break;
+        }
+        ASSERT_LT(start, kWineStarts) << "Wine did not start the viewer, " << kWineStarts << " times";
+        std::fprintf(stderr, "Wine did not start the viewer (status 1, nothing written); starting it again\n");
+    }
     ASSERT_TRUE(WIFEXITED(status)) << DescribeStatus(status);
-    const std::string errors = pacer.errors();
+    const std::string errors = pacer->errors();
     if (c.good) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_EQ(pacer.raw_output(), stream);
+        EXPECT_EQ(pacer->raw_output(), stream);
         EXPECT_EQ(errors, "");
         return;
     }
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(pacer.raw_output(), "") << "nothing goes to standard output";
+    EXPECT_EQ(pacer->raw_output(), "") << "nothing goes to standard output";
     EXPECT_EQ(errors.rfind("gra-w-zycie-wolno: ", 0), 0u) << errors;
     const std::size_t end = errors.find('\n');
     EXPECT_EQ(end, errors.size() - 1) << "not one line: " << errors;

@@ -305,6 +305,12 @@ bool WindowsBuild()
     return Wine() != nullptr;
 }
 
+bool WineDidNotStart(int status, const std::string& output, const std::string& errors)
+{
+    return WindowsBuild() && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 1 && output.empty() &&
+           errors.empty();
+}
+
 Board RandomFillDuring(std::time_t first, std::time_t last, const Board& shown)
 {
     // The seconds that Wine gives its programs can be a little off the

@@ -49,6 +49,14 @@ Board Step(const Board& board);
 // (GRA_W_ZYCIE_WINE names the command, GRA_W_ZYCIE the .exe).
 bool WindowsBuild();
 
+// Whether a run of the Windows build ended as Wine ends when it cannot
+// start a program at all (its server gone at that moment, say): with
+// status 1 and not a byte written to standard output or standard error.
+// For runs that always write something, the tests start such a run again,
+// and say so on standard error; a run that Wine never starts is a failure.
+bool WineDidNotStart(int status, const std::string& output, const std::string& errors);
+constexpr int kWineStarts = 3;  // tries before it is a failure
+
 // The program under test: the built one, or the one GRA_W_ZYCIE names.
 std::string ProgramPath();
 // The program under test as the words of a command: its path, after the
