@@ -367,7 +367,7 @@ void otworz(const char* plik)
 // for, and the wait for keys ends the editor.
 void do_terminala(const char* tekst, std::size_t dlugosc)
 {
-    (void)pisz_na_terminal(T.ekran, tekst, dlugosc);
+    (void)pisz_na_terminal(terminal.ekran, tekst, dlugosc);
 }
 
 #endif
@@ -390,13 +390,13 @@ void rozmiar_okna()
     int kolumny = 0;
 #ifdef _WIN32
     CONSOLE_SCREEN_BUFFER_INFO stan;
-    if (GetConsoleScreenBufferInfo(T.ekran, &stan) != 0) {
+    if (GetConsoleScreenBufferInfo(terminal.ekran, &stan) != 0) {
         rzedy = stan.srWindow.Bottom - stan.srWindow.Top + 1;
         kolumny = stan.srWindow.Right - stan.srWindow.Left + 1;
     }
 #else
     winsize okno{};
-    if (ioctl(T.tty, TIOCGWINSZ, &okno) == 0) {
+    if (ioctl(terminal.tty, TIOCGWINSZ, &okno) == 0) {
         rzedy = okno.ws_row;
         kolumny = okno.ws_col;
     }
@@ -501,11 +501,11 @@ void linia_okna(int linia, std::string& znaki, int& odwrotny)
 void narysuj()
 {
     CONSOLE_SCREEN_BUFFER_INFO stan;
-    if (GetConsoleScreenBufferInfo(T.ekran, &stan) == 0) {
+    if (GetConsoleScreenBufferInfo(terminal.ekran, &stan) == 0) {
         std::exit(1);
     }
-    const bool wszystko = T.narysuj_znowu != 0 || W.linie.size() != static_cast<std::size_t>(W.rzedy);
-    T.narysuj_znowu = 0;
+    const bool wszystko = terminal.narysuj_znowu != 0 || W.linie.size() != static_cast<std::size_t>(W.rzedy);
+    terminal.narysuj_znowu = 0;
     if (wszystko) {
         W.linie.assign(static_cast<std::size_t>(W.rzedy), std::string("\x01"));
     }
@@ -534,7 +534,7 @@ void narysuj()
         SMALL_RECT gdzie = {stan.srWindow.Left, static_cast<SHORT>(stan.srWindow.Top + linia),
                             static_cast<SHORT>(stan.srWindow.Left + W.kolumny - 1),
                             static_cast<SHORT>(stan.srWindow.Top + linia)};
-        (void)WriteConsoleOutputA(T.ekran, komorki.data(), rozmiar, od, &gdzie);
+        (void)WriteConsoleOutputA(terminal.ekran, komorki.data(), rozmiar, od, &gdzie);
     }
 }
 
@@ -547,8 +547,8 @@ void narysuj()
 // last character where the cursor waits at the edge.
 void narysuj()
 {
-    const bool wszystko = T.narysuj_znowu != 0 || W.linie.size() != static_cast<std::size_t>(W.rzedy);
-    T.narysuj_znowu = 0;
+    const bool wszystko = terminal.narysuj_znowu != 0 || W.linie.size() != static_cast<std::size_t>(W.rzedy);
+    terminal.narysuj_znowu = 0;
     std::string klatka = KLATKA_PRZED;
     if (wszystko) {
         W.linie.assign(static_cast<std::size_t>(W.rzedy), std::string("\x01"));
@@ -827,7 +827,7 @@ void przetworz(bool koniec)
 // which a lone ESC is the Esc key.
 bool czytaj_klawisze()
 {
-    pollfd co = {T.tty, POLLIN, 0};
+    pollfd co = {terminal.tty, POLLIN, 0};
     timespec chwila = {0, 50 * 1000 * 1000};
     bool czas = !zalegle.empty();
     if (!E.komunikat.empty() && zalegle.empty()) {
@@ -838,7 +838,7 @@ bool czytaj_klawisze()
         chwila = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
         czas = true;
     }
-    const int gotowe = czekaj_na(&co, 1, czas ? &chwila : nullptr);
+    const int gotowe = czekaj_z_maska(&co, 1, czas ? &chwila : nullptr);
     if (gotowe < 0) {
         return true;  // a signal; the loop looks at what it asked
     }
@@ -849,7 +849,7 @@ bool czytaj_klawisze()
         return true;
     }
     char porcja[4096];
-    const ssize_t n = read(T.tty, porcja, sizeof porcja);
+    const ssize_t n = read(terminal.tty, porcja, sizeof porcja);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
         return true;
     }
@@ -874,11 +874,11 @@ bool czytaj_klawisze()
         ms = static_cast<DWORD>(std::max<long long>(
             0, std::chrono::duration_cast<std::chrono::milliseconds>(zostalo).count() + 1));
     }
-    const DWORD czekanie = WaitForSingleObject(T.klawiatura, ms);
+    const DWORD czekanie = WaitForSingleObject(terminal.klawiatura, ms);
     if (czekanie == WAIT_TIMEOUT) {
         return true;
     }
-    if (czekanie != WAIT_OBJECT_0 || ReadConsoleInputA(T.klawiatura, zdarzenia, 64, &ile) == 0) {
+    if (czekanie != WAIT_OBJECT_0 || ReadConsoleInputA(terminal.klawiatura, zdarzenia, 64, &ile) == 0) {
         return false;
     }
     for (DWORD i = 0; i < ile; ++i) {
@@ -901,7 +901,7 @@ bool czytaj_klawisze()
                 continue;  // the wheel, a double click
             }
             CONSOLE_SCREEN_BUFFER_INFO stan;
-            if (GetConsoleScreenBufferInfo(T.ekran, &stan) == 0) {
+            if (GetConsoleScreenBufferInfo(terminal.ekran, &stan) == 0) {
                 continue;
             }
             const int kolumna = m.dwMousePosition.X - stan.srWindow.Left + 1;
@@ -914,7 +914,7 @@ bool czytaj_klawisze()
                 mysz((lewy ? 0 : 2) | (m.dwEventFlags == MOUSE_MOVED ? 32 : 0), kolumna, linia, true);
             }
         } else if (z.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            T.narysuj_znowu = 1;
+            terminal.narysuj_znowu = 1;
         }
     }
     return true;
@@ -989,7 +989,7 @@ int main(int argc, char** argv)
     for (;;) {
 #ifndef _WIN32
         // Continued after a stop: the screen is taken again, and drawn anew.
-        if (T.wez_znowu != 0) {
+        if (terminal.wez_znowu != 0) {
             wez_ekran();
         }
 #endif

@@ -6,9 +6,10 @@
 // and colour. On Windows, the console's half of the same. What a program
 // draws, and which keys it takes, stay in its own file.
 //
-// All its state is in one struct, `T`, which no program's code changes but
-// through the functions here, and it reads no program's globals: what a
-// program wants written when the terminal is given back is handed to it.
+// All its state is in one struct, `terminal`: a program reads and clears
+// the flags that the handlers set, and changes the rest only through the
+// functions here. It reads no program's globals: what a program wants
+// written when the terminal is given back is handed to it.
 // Files, messages and arguments are in pliki.h.
 #pragma once
 
@@ -96,17 +97,17 @@ struct Terminal {
     // Set when the window has changed: draw everything again.
     volatile std::sig_atomic_t narysuj_znowu = 0;
 };
-inline Terminal T;
+inline Terminal terminal;
 
 inline void oddaj_terminal()
 {
-    if (!T.wziety) {
+    if (!terminal.wziety) {
         return;
     }
-    T.wziety = false;
-    (void)SetConsoleMode(T.klawiatura, T.tryb_klawiatury);
-    if (T.ekran_konsoli != INVALID_HANDLE_VALUE) {
-        (void)SetConsoleActiveScreenBuffer(T.ekran_konsoli);
+    terminal.wziety = false;
+    (void)SetConsoleMode(terminal.klawiatura, terminal.tryb_klawiatury);
+    if (terminal.ekran_konsoli != INVALID_HANDLE_VALUE) {
+        (void)SetConsoleActiveScreenBuffer(terminal.ekran_konsoli);
     }
 }
 
@@ -123,13 +124,13 @@ inline BOOL WINAPI na_koniec_konsoli(DWORD /*zdarzenie*/)
 // console.
 inline bool wez_terminal(const Prosba& p)
 {
-    T.klawiatura = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    terminal.klawiatura = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, 0, nullptr);
-    if (T.klawiatura == INVALID_HANDLE_VALUE || GetConsoleMode(T.klawiatura, &T.tryb_klawiatury) == 0) {
-        T.klawiatura = INVALID_HANDLE_VALUE;
+    if (terminal.klawiatura == INVALID_HANDLE_VALUE || GetConsoleMode(terminal.klawiatura, &terminal.tryb_klawiatury) == 0) {
+        terminal.klawiatura = INVALID_HANDLE_VALUE;
         return false;
     }
-    DWORD tryb = T.tryb_klawiatury & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+    DWORD tryb = terminal.tryb_klawiatury & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
     if (p.caly_ekran) {
         const HANDLE konsola = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                            nullptr, OPEN_EXISTING, 0, nullptr);
@@ -138,28 +139,28 @@ inline bool wez_terminal(const Prosba& p)
             return false;
         }
         // A screen buffer of its own is the console's alternate screen.
-        T.ekran = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        terminal.ekran = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                             CONSOLE_TEXTMODE_BUFFER, nullptr);
-        if (T.ekran == INVALID_HANDLE_VALUE) {
+        if (terminal.ekran == INVALID_HANDLE_VALUE) {
             return false;
         }
-        T.ekran_konsoli = konsola;
+        terminal.ekran_konsoli = konsola;
         CONSOLE_CURSOR_INFO kursor = {1, FALSE};
-        (void)SetConsoleCursorInfo(T.ekran, &kursor);
+        (void)SetConsoleCursorInfo(terminal.ekran, &kursor);
         // Keys one at a time, Ctrl-C as ever, and the mouse for the program
         // rather than the console's own selection (QuickEdit).
         tryb = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
-        tryb |= p.mysz ? ENABLE_MOUSE_INPUT : T.tryb_klawiatury & ENABLE_QUICK_EDIT_MODE;
+        tryb |= p.mysz ? ENABLE_MOUSE_INPUT : terminal.tryb_klawiatury & ENABLE_QUICK_EDIT_MODE;
     }
     (void)SetConsoleCtrlHandler(na_koniec_konsoli, TRUE);
     (void)std::atexit(oddaj_terminal);
-    T.wziety = true;
-    (void)SetConsoleMode(T.klawiatura, tryb);
+    terminal.wziety = true;
+    (void)SetConsoleMode(terminal.klawiatura, tryb);
     if (p.caly_ekran) {
-        (void)SetConsoleActiveScreenBuffer(T.ekran);
+        (void)SetConsoleActiveScreenBuffer(terminal.ekran);
     }
     if (p.bez_czekania) {
-        (void)FlushConsoleInputBuffer(T.klawiatura);  // what was typed ahead
+        (void)FlushConsoleInputBuffer(terminal.klawiatura);  // what was typed ahead
     }
     return true;
 }
@@ -195,7 +196,7 @@ struct Terminal {
     sigset_t w_czekaniu = {};  // the mask while waiting
     bool z_maska = false;      // they are held back
 };
-inline Terminal T;
+inline Terminal terminal;
 
 // Every signal that has a handler here, held back while one of them runs
 // and while the terminal is given back.
@@ -227,14 +228,14 @@ inline bool pisz_na_terminal(int fd, const char* tekst, std::size_t dlugosc)
 {
     constexpr std::size_t znaki = sizeof KLATKA_PRZED - 1;
     if (dlugosc >= znaki && std::memcmp(tekst, KLATKA_PRZED, znaki) == 0) {
-        T.w_klatce = 1;
+        terminal.w_klatce = 1;
     }
     const bool konczy = dlugosc >= znaki && std::memcmp(tekst + dlugosc - znaki, KLATKA_PO, znaki) == 0;
     if (!pisz_wszystko(fd, tekst, dlugosc)) {
         return false;
     }
     if (konczy) {
-        T.w_klatce = 0;
+        terminal.w_klatce = 0;
     }
     return true;
 }
@@ -243,21 +244,21 @@ inline bool pisz_na_terminal(int fd, const char* tekst, std::size_t dlugosc)
 // signal may come: the length is set only once the text is whole.
 inline void na_wyjscie(const char* tekst, std::size_t dlugosc)
 {
-    T.dlugosc_oddaj = 0;
-    dlugosc = std::min(dlugosc, sizeof T.oddaj);
-    std::memcpy(T.oddaj, tekst, dlugosc);
-    T.dlugosc_oddaj = static_cast<std::sig_atomic_t>(dlugosc);
+    terminal.dlugosc_oddaj = 0;
+    dlugosc = std::min(dlugosc, sizeof terminal.oddaj);
+    std::memcpy(terminal.oddaj, tekst, dlugosc);
+    terminal.dlugosc_oddaj = static_cast<std::sig_atomic_t>(dlugosc);
 }
 
 // Writes `tekst` for the give-back, never waiting long: whatever cannot go
-// out within a tenth of a second (the output stopped with Ctrl-S, or gone)
+// out within half a second (the output stopped with Ctrl-S, or gone)
 // is given up on. Safe in a signal handler: only poll and write.
 inline void pisz_bez_czekania(const char* tekst, std::size_t dlugosc)
 {
-    const int fd = T.bez_czekania >= 0 ? T.bez_czekania : T.ekran;
+    const int fd = terminal.bez_czekania >= 0 ? terminal.bez_czekania : terminal.ekran;
     while (dlugosc > 0) {
         pollfd co = {fd, POLLOUT, 0};
-        const int gotowe = poll(&co, 1, 100);
+        const int gotowe = poll(&co, 1, 500);
         if (gotowe < 0 && errno == EINTR) {
             continue;
         }
@@ -282,20 +283,20 @@ inline void pisz_bez_czekania(const char* tekst, std::size_t dlugosc)
 // find it half done.
 inline void oddaj_teraz()
 {
-    if (T.wziety == 0) {
+    if (terminal.wziety == 0) {
         return;
     }
     // At once: waiting for the output to drain would hang here behind a
     // terminal stopped with Ctrl-S.
-    (void)tcsetattr(T.tty, TCSANOW, &T.tryb);
-    T.wziety = 0;
-    const auto dlugosc = static_cast<std::size_t>(T.dlugosc_oddaj);
+    (void)tcsetattr(terminal.tty, TCSANOW, &terminal.tryb);
+    terminal.wziety = 0;
+    const auto dlugosc = static_cast<std::size_t>(terminal.dlugosc_oddaj);
     constexpr std::size_t znaki = sizeof KLATKA_PO - 1;
-    if (T.w_klatce != 0 && !(dlugosc >= znaki && std::memcmp(T.oddaj, KLATKA_PO, znaki) == 0)) {
+    if (terminal.w_klatce != 0 && !(dlugosc >= znaki && std::memcmp(terminal.oddaj, KLATKA_PO, znaki) == 0)) {
         pisz_bez_czekania(KLATKA_PO, znaki);
     }
-    T.w_klatce = 0;
-    pisz_bez_czekania(T.oddaj, dlugosc);
+    terminal.w_klatce = 0;
+    pisz_bez_czekania(terminal.oddaj, dlugosc);
 }
 
 // The give-back at exit, or wherever a program gives the terminal back
@@ -314,21 +315,21 @@ inline void oddaj_terminal()
 // still stop the program, as the terminal makes them.
 inline void wez_tryb()
 {
-    if (tcsetattr(T.tty, TCSANOW, &T.surowy) == 0) {
-        T.wziety = 1;
+    if (tcsetattr(terminal.tty, TCSANOW, &terminal.surowy) == 0) {
+        terminal.wziety = 1;
     }
 }
 
 // What the whole screen and the mouse ask of the terminal, written again
-// after a stop, when the program sees `T.wez_znowu`.
+// after a stop, when the program sees `terminal.wez_znowu`.
 inline void wez_ekran()
 {
-    T.wez_znowu = 0;
-    if (T.caly_ekran) {
-        (void)pisz_na_terminal(T.ekran, WEZ_EKRAN, sizeof WEZ_EKRAN - 1);
+    terminal.wez_znowu = 0;
+    if (terminal.caly_ekran) {
+        (void)pisz_na_terminal(terminal.ekran, WEZ_EKRAN, sizeof WEZ_EKRAN - 1);
     }
-    if (T.caly_ekran && T.mysz) {
-        (void)pisz_na_terminal(T.ekran, WEZ_MYSZ, sizeof WEZ_MYSZ - 1);
+    if (terminal.caly_ekran && terminal.mysz) {
+        (void)pisz_na_terminal(terminal.ekran, WEZ_MYSZ, sizeof WEZ_MYSZ - 1);
     }
 }
 
@@ -366,8 +367,8 @@ inline void na_stop(int /*sygnal*/)
     znowu.sa_mask = sygnaly_w_stopie();
     (void)sigaction(SIGTSTP, &znowu, nullptr);
     wez_tryb();
-    T.wez_znowu = 1;
-    T.narysuj_znowu = 1;
+    terminal.wez_znowu = 1;
+    terminal.narysuj_znowu = 1;
     errno = blad;
 }
 
@@ -377,17 +378,17 @@ inline void na_stop(int /*sygnal*/)
 inline void na_dalej(int /*sygnal*/)
 {
     const int blad = errno;
-    if (T.wziety != 0) {
+    if (terminal.wziety != 0) {
         wez_tryb();
     }
-    T.wez_znowu = 1;
-    T.narysuj_znowu = 1;
+    terminal.wez_znowu = 1;
+    terminal.narysuj_znowu = 1;
     errno = blad;
 }
 
 inline void na_zmiane(int /*sygnal*/)
 {
-    T.narysuj_znowu = 1;
+    terminal.narysuj_znowu = 1;
 }
 
 // Takes the controlling terminal as `p` asks, drawing on `ekran` (the
@@ -396,34 +397,34 @@ inline void na_zmiane(int /*sygnal*/)
 // program draw.
 inline bool wez_terminal(const Prosba& p, int ekran = -1)
 {
-    T.tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | (p.bez_czekania ? O_NONBLOCK : 0));
-    if (T.tty < 0 || tcgetattr(T.tty, &T.tryb) != 0) {
-        T.tty = -1;
+    terminal.tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | (p.bez_czekania ? O_NONBLOCK : 0));
+    if (terminal.tty < 0 || tcgetattr(terminal.tty, &terminal.tryb) != 0) {
+        terminal.tty = -1;
         return false;
     }
-    T.ekran = ekran >= 0 ? ekran : T.tty;
-    T.caly_ekran = p.caly_ekran;
-    T.mysz = p.mysz;
+    terminal.ekran = ekran >= 0 ? ekran : terminal.tty;
+    terminal.caly_ekran = p.caly_ekran;
+    terminal.mysz = p.mysz;
     // The same terminal opened once more, for writes that never wait; the
     // flag is the open file's own, so the one that the program shares with
     // the shell stays as it is.
-    const char* nazwa = ttyname(T.ekran);
-    T.bez_czekania = nazwa != nullptr ? open(nazwa, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
-    T.surowy = T.tryb;
-    T.surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | (p.caly_ekran ? IEXTEN : 0));
-    T.surowy.c_cc[VMIN] = 1;
-    T.surowy.c_cc[VTIME] = 0;
+    const char* nazwa = ttyname(terminal.ekran);
+    terminal.bez_czekania = nazwa != nullptr ? open(nazwa, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
+    terminal.surowy = terminal.tryb;
+    terminal.surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | (p.caly_ekran ? IEXTEN : 0));
+    terminal.surowy.c_cc[VMIN] = 1;
+    terminal.surowy.c_cc[VTIME] = 0;
 
     sigset_t tylko_w_czekaniu;
     sigemptyset(&tylko_w_czekaniu);
     for (const int sygnal : {SIGTSTP, SIGCONT, SIGWINCH}) {
         sigaddset(&tylko_w_czekaniu, sygnal);
     }
-    (void)sigprocmask(SIG_BLOCK, &tylko_w_czekaniu, &T.w_czekaniu);
+    (void)sigprocmask(SIG_BLOCK, &tylko_w_czekaniu, &terminal.w_czekaniu);
     for (const int sygnal : {SIGTSTP, SIGCONT, SIGWINCH}) {
-        sigdelset(&T.w_czekaniu, sygnal);
+        sigdelset(&terminal.w_czekaniu, sygnal);
     }
-    T.z_maska = true;
+    terminal.z_maska = true;
     struct sigaction reakcja = {};
     reakcja.sa_mask = wszystkie_sygnaly();
     reakcja.sa_handler = na_koniec;
@@ -441,7 +442,7 @@ inline bool wez_terminal(const Prosba& p, int ekran = -1)
     (void)std::atexit(oddaj_terminal);
     wez_tryb();
     if (p.bez_czekania) {
-        (void)tcflush(T.tty, TCIFLUSH);  // what was typed ahead
+        (void)tcflush(terminal.tty, TCIFLUSH);  // what was typed ahead
     }
     if (p.caly_ekran) {
         na_wyjscie(ODDAJ_EKRAN, sizeof ODDAJ_EKRAN - 1);
@@ -452,9 +453,9 @@ inline bool wez_terminal(const Prosba& p, int ekran = -1)
 
 // Waits as ppoll does, on `co` until `czas` (for ever if null), with the
 // handlers' signals let in for the wait alone once the terminal is taken.
-inline int czekaj_na(pollfd* co, nfds_t ile, const timespec* czas)
+inline int czekaj_z_maska(pollfd* co, nfds_t ile, const timespec* czas)
 {
-    return ppoll(co, ile, czas, T.z_maska ? &T.w_czekaniu : nullptr);
+    return ppoll(co, ile, czas, terminal.z_maska ? &terminal.w_czekaniu : nullptr);
 }
 
 #endif
