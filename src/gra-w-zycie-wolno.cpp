@@ -35,43 +35,27 @@
 // both sleep. When its own output goes away it ends, and the game with it.
 //
 // Standard library only, but for POSIX read, write, poll and termios, and
-// on Windows the console API.
+// on Windows the console API. What it shares with the editor, the one
+// command and the converter is in two headers: terminal.h (taking the
+// terminal for the keys and giving it back, the signals, the wait with
+// them let in, writing to it, colour) and pliki.h (saving as RLE, --help
+// and --version, the unknown option). This file holds the viewer's own:
+// the stream, the kept boards, the pace, its screen and its keys.
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <poll.h>
+#include "pliki.h"
+#include "terminal.h"
+
+#ifndef _WIN32
 #include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 #endif
 
-#ifndef GRA_W_ZYCIE_WERSJA
-#define GRA_W_ZYCIE_WERSJA "?"
-#endif
+constexpr char PROGRAM[] = "gra-w-zycie-wolno";
 
 // === The stream ============================================================
 
@@ -407,11 +391,10 @@ void po_planszy()
 
 // === Saving ================================================================
 //
-// z writes the board shown as RLE, the format that Life programs share, to
-// a new file in the current folder, gra-w-zycie-<generation>.rle, or with
-// -2, -3 and so on after the generation: it never writes over a file. The
-// status line says so, or why not, for a few seconds, and the game goes on
-// either way.
+// z writes the board shown as RLE to a new file in the current folder,
+// gra-w-zycie-<generation>.rle, or with -2, -3 and so on after the
+// generation, never over a file, as pliki.h does it. The status line says
+// so, or why not, for a few seconds, and the game goes on either way.
 
 // A message that stands in place of the keys in the status line until
 // `do_kiedy`.
@@ -428,126 +411,9 @@ void powiedz(const std::string& tekst)
     K.do_kiedy = Zegar::now() + JAK_DLUGO;
 }
 
-// The board shown as RLE: its name and what it is in #N and #C lines, the
-// header of the whole board, so that it is read back in its place, then the
-// runs (a count where it is more than 1, b dead, o alive, $ the end of a
-// row), in lines of at most 70 characters, and ! at the end.
-std::string rle()
-{
-    const std::string n = std::to_string(P.pokolenie);
-    const std::string m = std::to_string(P.zywe);
-    std::string tekst = "#N gra-w-zycie-" + n + "\n#C Pokolenie " + n + " gry w zycie, zywych komorek: " + m +
-                        ".\n#C Generation " + n + " of the game of life, live cells: " + m +
-                        ".\nx = 70, y = 20, rule = B3/S23\n";
-    std::vector<std::string> kawalki;
-    const auto dodaj = [&](int ile, char co) { kawalki.push_back((ile > 1 ? std::to_string(ile) : "") + co); };
-    int konce = 0;  // row ends not yet written
-    for (const auto& rzad : P.plansza) {
-        int dlugosc = KOLUMNY;
-        while (dlugosc > 0 && rzad[dlugosc - 1] == '0') {
-            --dlugosc;
-        }
-        if (dlugosc == 0) {
-            ++konce;
-            continue;
-        }
-        if (konce > 0) {
-            dodaj(konce, '$');
-        }
-        for (int x = 0; x < dlugosc;) {
-            int ile = 1;
-            while (x + ile < dlugosc && rzad[x + ile] == rzad[x]) {
-                ++ile;
-            }
-            dodaj(ile, rzad[x] == '1' ? 'o' : 'b');
-            x += ile;
-        }
-        konce = 1;
-    }
-    kawalki.emplace_back("!");
-    std::string linia;
-    for (const std::string& k : kawalki) {
-        if (linia.size() + k.size() > 70) {
-            tekst += linia + "\n";
-            linia.clear();
-        }
-        linia += k;
-    }
-    return tekst + linia + "\n";
-}
-
-// Makes a new file `nazwa`, never opening one that is there; -1 if it
-// cannot, with errno saying why.
-int nowy_plik(const char* nazwa)
-{
-#ifdef _WIN32
-    return _open(nazwa, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-    return open(nazwa, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-#endif
-}
-
-bool zapisz_do(int plik, const std::string& tekst)
-{
-    std::size_t zapisane = 0;
-    while (zapisane < tekst.size()) {
-#ifdef _WIN32
-        const int n = _write(plik, tekst.data() + zapisane, static_cast<unsigned>(tekst.size() - zapisane));
-#else
-        const ssize_t n = write(plik, tekst.data() + zapisane, tekst.size() - zapisane);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-#endif
-        if (n <= 0) {
-            return false;
-        }
-        zapisane += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string dlaczego(int blad)
-{
-    if (blad == EACCES || blad == EPERM || blad == EROFS) {
-        return "nie wolno tu pisac";
-    }
-    if (blad == ENOSPC) {
-        return "brak miejsca na dysku";
-    }
-    return std::strerror(blad);
-}
-
 void zapisz()
 {
-    const std::string tekst = rle();
-    const std::string poczatek = "gra-w-zycie-" + std::to_string(P.pokolenie);
-    for (int n = 1; n <= 1000; ++n) {
-        const std::string nazwa = poczatek + (n == 1 ? "" : "-" + std::to_string(n)) + ".rle";
-        const int plik = nowy_plik(nazwa.c_str());
-        if (plik < 0 && errno == EEXIST) {
-            continue;
-        }
-        if (plik < 0) {
-            powiedz("nie zapisano: " + dlaczego(errno));
-            return;
-        }
-        const bool zapisany = zapisz_do(plik, tekst);
-        const int blad = errno;
-#ifdef _WIN32
-        const bool zamkniety = _close(plik) == 0;
-#else
-        const bool zamkniety = close(plik) == 0;
-#endif
-        if (!zapisany || !zamkniety) {
-            (void)std::remove(nazwa.c_str());
-            powiedz("nie zapisano: " + dlaczego(zapisany ? errno : blad));
-            return;
-        }
-        powiedz("zapisano " + nazwa);
-        return;
-    }
-    powiedz("nie zapisano: za duzo plikow " + poczatek);
+    powiedz(zapisz_rle(P.plansza, P.pokolenie, "", ""));
 }
 
 // === The keys ==============================================================
@@ -561,72 +427,28 @@ void zapisz()
 // the handlers of the signals that end or stop the program. After a stop
 // the keys are taken again and the board drawn once more.
 
-// The terminal, or on Windows the console's input, as the keys have it.
-struct Klawiatura {
-    // Set by the handlers, read by the loop: draw the board again (the
-    // window was resized, or the program continued after a stop).
-    volatile std::sig_atomic_t narysuj_znowu = 0;
-#ifdef _WIN32
-    HANDLE klawiatura = INVALID_HANDLE_VALUE;  // the console's input, for keys
-    DWORD tryb_klawiatury = 0;                 // its mode as found
-#else
-    int terminal = -1;                      // the controlling terminal, for keys
-    termios tryb_terminala = {};            // its settings as found
-    volatile std::sig_atomic_t wziety = 0;  // whether the keys are taken now
-    // Where the shell's prompt goes once the program ends: the line below
-    // the board and the status line, as far as the window has room.
-    char na_wyjscie[64] = "";
-    volatile std::sig_atomic_t dlugosc_na_wyjscie = 0;
-    // The signals whose handlers only ask the loop for something are held
-    // back but for the wait, so that none comes between the loop's look at
-    // what they asked and the wait, which would then not see it.
-    sigset_t w_czekaniu = {};  // the mask while waiting
-    bool z_maska = false;      // they are held back
-    bool czekaja_klawisze = false;  // the last wait ended on keys typed
-#endif
-} KL;
+// terminal.h takes the terminal and gives it back, and holds its state;
+// the viewer asks it for the keys alone, read without ever waiting, and
+// draws on standard output.
 
 #ifdef _WIN32
 
-void oddaj_terminal()
+bool wez_klawisze()
 {
-    if (KL.klawiatura != INVALID_HANDLE_VALUE) {
-        (void)SetConsoleMode(KL.klawiatura, KL.tryb_klawiatury);
-    }
-}
-
-// Ctrl-C, Ctrl-Break and the window's close end the program as they would
-// anyway; the console's input mode is put back first.
-BOOL WINAPI na_koniec(DWORD /*zdarzenie*/)
-{
-    oddaj_terminal();
-    return FALSE;
-}
-
-// Takes the console's input for keys, if there is a console.
-bool wez_terminal()
-{
-    KL.klawiatura = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-    if (KL.klawiatura == INVALID_HANDLE_VALUE || GetConsoleMode(KL.klawiatura, &KL.tryb_klawiatury) == 0) {
-        KL.klawiatura = INVALID_HANDLE_VALUE;
-        return false;
-    }
-    (void)SetConsoleCtrlHandler(na_koniec, TRUE);
-    (void)std::atexit(oddaj_terminal);
-    (void)SetConsoleMode(KL.klawiatura, KL.tryb_klawiatury & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
-    (void)FlushConsoleInputBuffer(KL.klawiatura);  // what was typed ahead
-    return true;
+    Prosba prosba;
+    prosba.bez_czekania = true;
+    return wez_terminal(prosba);
 }
 
 // The next key typed, or 0 if none is waiting.
 char klawisz()
 {
     DWORD ile = 0;
-    while (KL.klawiatura != INVALID_HANDLE_VALUE && GetNumberOfConsoleInputEvents(KL.klawiatura, &ile) != 0 && ile > 0) {
+    while (terminal.klawiatura != INVALID_HANDLE_VALUE &&
+           GetNumberOfConsoleInputEvents(terminal.klawiatura, &ile) != 0 && ile > 0) {
         INPUT_RECORD zdarzenie;
         DWORD przeczytane = 0;
-        if (ReadConsoleInputA(KL.klawiatura, &zdarzenie, 1, &przeczytane) == 0 || przeczytane == 0) {
+        if (ReadConsoleInputA(terminal.klawiatura, &zdarzenie, 1, &przeczytane) == 0 || przeczytane == 0) {
             return 0;
         }
         if (zdarzenie.EventType == KEY_EVENT && zdarzenie.Event.KeyEvent.bKeyDown &&
@@ -634,7 +456,7 @@ char klawisz()
             return zdarzenie.Event.KeyEvent.uChar.AsciiChar;
         }
         if (zdarzenie.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            KL.narysuj_znowu = 1;
+            terminal.narysuj_znowu = 1;
         }
     }
     return 0;
@@ -642,116 +464,21 @@ char klawisz()
 
 #else
 
-// Puts the terminal's settings back and the cursor below the board. Safe
-// in a signal handler: nothing but tcsetattr and write.
-void oddaj_terminal()
-{
-    if (KL.wziety == 0) {
-        return;
-    }
-    KL.wziety = 0;
-    // At once: waiting for the output to drain would hang here behind a
-    // terminal stopped with Ctrl-S.
-    (void)tcsetattr(KL.terminal, TCSANOW, &KL.tryb_terminala);
-    if (KL.dlugosc_na_wyjscie > 0) {
-        (void)!write(STDOUT_FILENO, KL.na_wyjscie, static_cast<std::size_t>(KL.dlugosc_na_wyjscie));
-    }
-}
+// The terminal's keys, as the viewer reads them.
+struct Klawiatura {
+    int terminal = -1;  // the controlling terminal, until it goes
+    bool czekaja_klawisze = false;  // the last wait ended on keys typed
+} KL;
 
-// Line mode and echo off; characters one at a time, as they are typed.
-void wlacz_klawisze()
+// Takes the controlling terminal for keys, if there is one.
+bool wez_klawisze()
 {
-    termios tryb = KL.tryb_terminala;
-    tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    tryb.c_cc[VMIN] = 1;
-    tryb.c_cc[VTIME] = 0;
-    if (tcsetattr(KL.terminal, TCSANOW, &tryb) == 0) {
-        KL.wziety = 1;
-    }
-}
-
-// SIGINT, SIGTERM, SIGHUP: the terminal back, then the signal's own end,
-// so that the shell sees how the program ended.
-void na_koniec(int sygnal)
-{
-    oddaj_terminal();
-    (void)std::signal(sygnal, SIG_DFL);
-    (void)std::raise(sygnal);
-}
-
-// Ctrl-Z: the terminal back and stop; on the continue, the keys again and
-// the board once more.
-void na_stop(int /*sygnal*/)
-{
-    const int blad = errno;
-    oddaj_terminal();
-    (void)std::signal(SIGTSTP, SIG_DFL);
-    // Raised while the handler holds it back, and so taken once with any
-    // other that comes meanwhile (from the parent, say): one stop, never a
-    // second after the continue.
-    (void)std::raise(SIGTSTP);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    (void)sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    // Continued.
-    struct sigaction znowu = {};
-    znowu.sa_handler = na_stop;
-    (void)sigaction(SIGTSTP, &znowu, nullptr);
-    wlacz_klawisze();
-    KL.narysuj_znowu = 1;
-    errno = blad;
-}
-
-void na_zmiane(int /*sygnal*/)
-{
-    KL.narysuj_znowu = 1;
-}
-
-// A continue, also after a stop sent from elsewhere, with no Ctrl-Z before
-// it: the shell may have put its own settings on the terminal meanwhile, so
-// the keys are taken again, and the board drawn once more.
-void na_dalej(int /*sygnal*/)
-{
-    if (KL.wziety != 0) {
-        wlacz_klawisze();
-    }
-    KL.narysuj_znowu = 1;
-}
-
-// Takes the controlling terminal for keys, if there is one. The handlers
-// have no SA_RESTART, so that a wait they cut short lets the loop draw.
-bool wez_terminal()
-{
-    KL.terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (KL.terminal < 0 || tcgetattr(KL.terminal, &KL.tryb_terminala) != 0) {
-        KL.terminal = -1;
+    Prosba prosba;
+    prosba.bez_czekania = true;
+    if (!wez_terminal(prosba, STDOUT_FILENO)) {
         return false;
     }
-    sigset_t tylko_w_czekaniu;
-    sigemptyset(&tylko_w_czekaniu);
-    for (const int sygnal : {SIGTSTP, SIGCONT, SIGWINCH}) {
-        sigaddset(&tylko_w_czekaniu, sygnal);
-    }
-    (void)sigprocmask(SIG_BLOCK, &tylko_w_czekaniu, &KL.w_czekaniu);
-    for (const int sygnal : {SIGTSTP, SIGCONT, SIGWINCH}) {
-        sigdelset(&KL.w_czekaniu, sygnal);
-    }
-    KL.z_maska = true;
-    struct sigaction reakcja = {};
-    reakcja.sa_handler = na_koniec;
-    for (const int sygnal : {SIGINT, SIGTERM, SIGHUP}) {
-        (void)sigaction(sygnal, &reakcja, nullptr);
-    }
-    reakcja.sa_handler = na_stop;
-    (void)sigaction(SIGTSTP, &reakcja, nullptr);
-    reakcja.sa_handler = na_dalej;
-    (void)sigaction(SIGCONT, &reakcja, nullptr);
-    reakcja.sa_handler = na_zmiane;
-    (void)sigaction(SIGWINCH, &reakcja, nullptr);
-    (void)std::atexit(oddaj_terminal);
-    wlacz_klawisze();
-    (void)tcflush(KL.terminal, TCIFLUSH);  // what was typed ahead
+    KL.terminal = terminal.tty;
     return true;
 }
 
@@ -769,10 +496,8 @@ char klawisz()
 
 // === The screen ============================================================
 
-// Around a board on a terminal: begin and end a synchronized update, which
-// terminals that know it paint whole; the others ignore it.
-constexpr char KLATKA_PRZED[] = "\x1b[?2026h";
-constexpr char KLATKA_PO[] = "\x1b[?2026l";
+// Around a board on a terminal, a synchronized update (KLATKA_PRZED and
+// KLATKA_PO, in terminal.h).
 constexpr char RESZTA_RZEDU[] = "\x1b[K";
 constexpr char RESZTA_EKRANU[] = "\x1b[J";
 
@@ -825,10 +550,7 @@ char* na_linie(char* gdzie, int linia)
     return gdzie + std::sprintf(gdzie, "\x1b[%dH", linia);
 }
 
-// The colours of `E.kolor`.
-constexpr char ZYWA[] = "\x1b[0;1;32m";
-constexpr char MARTWA[] = "\x1b[0;2m";
-constexpr char ZWYKLE[] = "\x1b[0m";
+// The colours of `E.kolor` are terminal.h's ZYWA, MARTWA and ZWYKLE.
 
 // The first `szerokosc` cells of `rzad`, with the colours changed only
 // where the cells do.
@@ -901,11 +623,9 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
 #ifndef _WIN32
     // At the end, a line of its own for the prompt: the one below, or a new
     // one at the foot of a window with no room.
-    char wyjscie[sizeof KL.na_wyjscie];
+    char wyjscie[64];
     const int dlugosc = std::snprintf(wyjscie, sizeof wyjscie, "%s\x1b[0m\x1b[?25h\x1b[%dH\r\n", KLATKA_PO, ostatnia);
-    KL.dlugosc_na_wyjscie = 0;
-    std::memcpy(KL.na_wyjscie, wyjscie, sizeof wyjscie);
-    KL.dlugosc_na_wyjscie = dlugosc;
+    na_wyjscie(wyjscie, static_cast<std::size_t>(std::max(dlugosc, 0)));
 #endif
     return gdzie;
 }
@@ -982,13 +702,8 @@ void wypisz(const char* tekst, std::size_t dlugosc)
         do_konsoli(E.konsola, tekst, dlugosc);
         return;
     }
-    while (dlugosc > 0) {
-        const int n = _write(1, tekst, static_cast<unsigned>(dlugosc));
-        if (n <= 0) {
-            std::exit(EXIT_FAILURE);
-        }
-        tekst += n;
-        dlugosc -= static_cast<std::size_t>(n);
+    if (!pisz_wszystko(1, tekst, dlugosc)) {
+        std::exit(EXIT_FAILURE);
     }
 }
 
@@ -1021,13 +736,17 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
         dlugosc = sizeof linie;
     }
     do_konsoli(dokad, tekst, dlugosc);
+    CONSOLE_SCREEN_BUFFER_INFO barwy_bufora;
+    const WORD zwykle = GetConsoleScreenBufferInfo(dokad, &barwy_bufora) != 0
+                            ? barwy_bufora.wAttributes
+                            : static_cast<WORD>(FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
     if (jest_plansza && E.kolor) {
-        // The live cells bright green, the dead ones the console's grey.
+        // The live cells bright green, the dead ones the console's grey, on
+        // the console's background.
         for (int y = 0; y < RZEDY; ++y) {
             WORD barwy[KOLUMNY];
             for (int x = 0; x < KOLUMNY; ++x) {
-                barwy[x] = P.plansza[y][x] == '1' ? static_cast<WORD>(FOREGROUND_GREEN | FOREGROUND_INTENSITY)
-                                                : static_cast<WORD>(FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
+                barwy[x] = barwa_konsoli(P.plansza[y][x] == '1', zwykle);
             }
             DWORD zapisane = 0;
             (void)WriteConsoleOutputAttribute(dokad, barwy, KOLUMNY, COORD{0, static_cast<SHORT>(y)}, &zapisane);
@@ -1094,8 +813,8 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
         ms = kiedy > teraz ? static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(kiedy - teraz).count())
                            : 0;
     }
-    if (KL.klawiatura != INVALID_HANDLE_VALUE) {
-        (void)WaitForSingleObject(KL.klawiatura, ms);
+    if (terminal.klawiatura != INVALID_HANDLE_VALUE) {
+        (void)WaitForSingleObject(terminal.klawiatura, ms);
     } else if (ms != INFINITE) {
         Sleep(ms);
     }
@@ -1122,20 +841,14 @@ std::size_t czytaj()
     }
 }
 
-// Writes all of `tekst`, in one call unless the system takes less. Once the
-// output cannot be written, there is nobody left to show boards to.
+// Writes all of `tekst`, in one call unless the system takes less, and on a
+// terminal with the synchronized update it begins or ends marked for the
+// give-back. Once the output cannot be written, there is nobody left to
+// show boards to.
 void wypisz(const char* tekst, std::size_t dlugosc)
 {
-    while (dlugosc > 0) {
-        const ssize_t n = write(STDOUT_FILENO, tekst, dlugosc);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            std::exit(EXIT_FAILURE);
-        }
-        tekst += n;
-        dlugosc -= static_cast<std::size_t>(n);
+    if (!pisz_na_terminal(STDOUT_FILENO, tekst, dlugosc)) {
+        std::exit(EXIT_FAILURE);
     }
 }
 
@@ -1182,8 +895,7 @@ void pokaz(std::size_t dlugosc, bool pierwsza)
         narysuj(pierwsza);
         return;
     }
-    char przed[] = "\x1b[?2026h";
-    wypisz(przed, sizeof przed - 1);
+    wypisz(KLATKA_PRZED, sizeof KLATKA_PRZED - 1);
     wypisz(S.bufor, dlugosc);
     wypisz(KLATKA_PO, sizeof KLATKA_PO - 1);
 }
@@ -1208,7 +920,7 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
         ile.tv_sec = static_cast<time_t>(ns / 1000000000);
         ile.tv_nsec = static_cast<long>(ns % 1000000000);
     }
-    if (ppoll(co, 3, czas ? &ile : nullptr, KL.z_maska ? &KL.w_czekaniu : nullptr) <= 0) {
+    if (czekaj_z_maska(co, 3, czas ? &ile : nullptr) <= 0) {
         return false;
     }
     if (co[0].revents != 0) {
@@ -1272,6 +984,15 @@ constexpr char UZYCIE[] =
     "  --help         ten opis\n"
     "  --version      wersja\n";
 
+// Whether `argument` is an option, which the viewer does not know if it
+// stands here: a word after "-" or "--" (no pace begins with "-").
+bool to_opcja(const char* argument)
+{
+    const char drugi = argument[0] == '-' ? argument[1] : '\0';
+    return drugi != '\0' && std::strchr("0123456789.,", drugi) == nullptr && std::strcmp(argument, "--") != 0 &&
+           std::strcmp(argument, "--edycja") != 0;
+}
+
 // The arguments are one number at most. Anything else is told in one line,
 // which does not repeat the argument: it may hold anything, a line break or
 // an escape among them.
@@ -1311,8 +1032,8 @@ const Krok KONIEC = {Krok::koniec, false, false, {}};
 // time is up gives the keys their place back.
 void po_sygnalach()
 {
-    if (KL.narysuj_znowu != 0) {
-        KL.narysuj_znowu = 0;
+    if (terminal.narysuj_znowu != 0) {
+        terminal.narysuj_znowu = 0;
         narysuj_jeszcze_raz();
     }
     if (K.komunikat[0] != '\0' && Zegar::now() >= K.do_kiedy) {
@@ -1421,7 +1142,7 @@ Krok dialog()
     // settings of the first as the ones to give back.
     if (S.plansze && E.ekran && !E.terminal_wziety) {
         E.terminal_wziety = true;
-        E.klawisze = wez_terminal();
+        E.klawisze = wez_klawisze();
     }
     if (S.plansze) {
         return {};
@@ -1474,18 +1195,16 @@ Krok nastepny()
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        (void)std::fputs(UZYCIE, stdout);
-        return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        (void)std::fputs("gra-w-zycie-wolno " GRA_W_ZYCIE_WERSJA "\n", stdout);
-        return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
-    }
+    pomoc_albo_wersja(argc, argv, PROGRAM, UZYCIE);
     if (argc >= 3 && std::strcmp(argv[1], "--edycja") == 0) {
         E.do_edycji = argv[2];
         argv += 2;
         argc -= 2;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (to_opcja(argv[i])) {
+            nieznana_opcja(PROGRAM, argv[i]);
+        }
     }
     T.na_sekunde = argc == 1 ? 10 : argc == 2 ? tempo(argv[1]) : 0;
     if (T.na_sekunde == 0) {
@@ -1494,8 +1213,7 @@ int main(int argc, char** argv)
     T.odstep = odstep_dla(T.na_sekunde);
     (void)przygotuj();
     // Colour where the terminal has it and nobody asked for none.
-    const char* term = std::getenv("TERM");
-    E.kolor = std::getenv("NO_COLOR") == nullptr && (term == nullptr || std::strcmp(term, "dumb") != 0);
+    E.kolor = kolor_wolno();
     for (;;) {
         po_sygnalach();
         const int wyjscie = klawisze();

@@ -132,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
     T = Tempo{};
     K = Komunikat{};
     KL = Klawiatura{};
+    terminal = Terminal{};
     E = Ekran{};
 
     char nazwa[] = "gra-w-zycie-wolno";
