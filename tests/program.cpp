@@ -771,6 +771,16 @@ void OnTerminal::Signal(int signal) const
     kill(pid_, signal);
 }
 
+void OnTerminal::StopOutput(bool stop) const
+{
+    const char* name = ptsname(master_);
+    const int terminal = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (terminal >= 0) {
+        tcflow(terminal, stop ? TCOOFF : TCOON);
+        close(terminal);
+    }
+}
+
 void OnTerminal::SetSettings(const termios& settings) const
 {
     tcsetattr(master_, TCSANOW, &settings);

@@ -245,6 +245,11 @@ public:
     // terminal back from a stopped program.
     void SetSettings(const termios& settings) const;
     void Signal(int signal) const;
+    // The terminal's output stopped, as Ctrl-S stops it, or started again,
+    // as Ctrl-Q does; done when this returns.
+    void StopOutput(bool stop) const;
+    // The process on the terminal (the command, or what it has become).
+    pid_t pid() const { return pid_; }
     // The window's new size, which the programs on it are told of.
     void Resize(int columns, int rows) const;
     // The terminal goes away, as when its window is closed.

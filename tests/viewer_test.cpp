@@ -331,7 +331,7 @@ TEST(ViewerKeys, TypedAheadAreNotKeys)
 }
 
 // The ways a viewer ends or stops, and the status it ends with.
-enum class Way { Q, EndOfInput, CtrlC, Terminate, HangUp };
+enum class Way { Q, EndOfInput, CtrlC, CtrlBackslash, Terminate, HangUp };
 
 struct WayCase {
     const char* name;
@@ -350,7 +350,8 @@ TEST_P(ViewerWayOut, GivesTheTerminalBack)
 {
     SKIP_ON_WINDOWS();
     const WayCase& c = GetParam();
-    OnTerminal pacer(Input::Pipe, PacerCommand({"20"}));
+    // Ctrl-\ ends it with a core dump, which nobody needs.
+    OnTerminal pacer(Input::Pipe, {"sh", "-c", "ulimit -c 0; exec " + ShellWords(PacerCommand({"20"}))});
     ASSERT_TRUE(pacer.started());
     const termios before = pacer.Settings();
     ASSERT_TRUE(before.c_lflag & ICANON);
@@ -375,6 +376,10 @@ TEST_P(ViewerWayOut, GivesTheTerminalBack)
     case Way::CtrlC:
         pacer.TypeAtTerminal("\x03");
         expected = SIGINT;
+        break;
+    case Way::CtrlBackslash:
+        pacer.TypeAtTerminal("\x1c");
+        expected = SIGQUIT;
         break;
     case Way::Terminate:
         pacer.Signal(SIGTERM);
@@ -407,6 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ViewerWayOut, testing::Values(
     WayCase{"Q", Way::Q},
     WayCase{"EndOfInput", Way::EndOfInput},
     WayCase{"CtrlC", Way::CtrlC},
+    WayCase{"CtrlBackslash", Way::CtrlBackslash},
     WayCase{"Terminate", Way::Terminate},
     WayCase{"HangUp", Way::HangUp}),
     [](const auto& info) { return std::string(info.param.name); });
