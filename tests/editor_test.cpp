@@ -230,6 +230,42 @@ TEST(EditorMouse, LeftDrawsRightErasesAndADragIsOneChange)
     EXPECT_EQ(editor.dialogue(), "10 10\n0\n");
 }
 
+// Each press of a button begins a change of its own for u, also where it
+// changes nothing: a click on a cell already alive leaves u to undo the
+// change before it, and a drag that begins on a cell already alive is
+// undone alone, not with the change before.
+TEST(EditorMouse, EachPressBeginsAChangeOfItsOwn)
+{
+    SKIP_ON_WINDOWS();
+    Editing editor;
+    ASSERT_TRUE(editor.terminal().started());
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(Board(), 1, 1); })) << editor.screen().text();
+    const Board corner = Board::With({{1, 1}});
+    struct Step {
+        const char* name;
+        std::string keys;
+        Board board;
+        int column;
+        int row;
+    };
+    const Step steps[] = {
+        {"a cell drawn with a key", " ", corner, 1, 1},
+        {"a click on it", SgrMouse(0, 1, 1) + SgrMouse(0, 1, 1, false), corner, 1, 1},
+        {"u after the click", "u", Board(), 1, 1},
+        {"the cell again", " ", corner, 1, 1},
+        {"a drag from it", SgrMouse(0, 1, 1) + SgrMouse(32, 2, 1) + SgrMouse(32, 3, 1) + SgrMouse(0, 3, 1, false),
+         Board::With({{1, 1}, {2, 1}, {3, 1}}), 3, 1},
+        {"u after the drag", "u", corner, 3, 1},
+        {"u once more", "u", Board(), 3, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(editor.Press(step.keys, step.board, step.column, step.row)) << editor.screen().text();
+    }
+    editor.terminal().TypeAtTerminal("q");
+    EXPECT_NE(editor.terminal().WaitForExit(seconds(10)), -1);
+}
+
 // With --no-mouse the terminal is not asked for mouse reports, and the
 // keys work as ever.
 TEST(EditorMouse, NoMouseLeavesTheTerminalsSelectionAlone)

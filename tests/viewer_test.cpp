@@ -659,6 +659,11 @@ TEST(ViewerBack, StepsBackForwardAndFromTheStartAgainstTheRule)
     ASSERT_TRUE(game.Until([&] { return shows(0); }, seconds(10))) << game.screen().text();
     game.For(milliseconds(300));
     EXPECT_TRUE(shows(0)) << "r did not stay paused:\n" << game.screen().text();
+    // From generation 1 too.
+    game.Press("n");
+    ASSERT_TRUE(game.Until([&] { return shows(1); }, seconds(10))) << game.screen().text();
+    game.Press("r");
+    ASSERT_TRUE(game.Until([&] { return shows(0); }, seconds(10))) << "r at generation 1:\n" << game.screen().text();
 
     // On from generation 0: each generation in its turn, past the last one
     // shown and on from the pipe, at the pace.
@@ -680,6 +685,78 @@ TEST(ViewerBack, StepsBackForwardAndFromTheStartAgainstTheRule)
     EXPECT_EQ(game.terminal().WaitForExit(seconds(10)), 0);
 }
 
+// Once more boards have gone by than are kept (100,352 after generation
+// 0), r goes back to generation 0, and n from there to the oldest board
+// kept, under its own number. A pulsar, whose three phases differ, shows a
+// board under the wrong number. A window only as wide as the status line
+// keeps the boards small while they go by; the last is looked at whole.
+TEST(ViewerBack, FromTheStartAfterMoreBoardsThanAreKept)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    constexpr long long kKept = 100352;
+    const Board pulsar = Started("pulsar.txt");
+    ASSERT_EQ(Started("pulsar.txt", 3), pulsar);
+    OnTerminal terminal(Input::Terminal,
+                        {"sh", "-c",
+                         ShellCommand() + " < " + ShellQuote(PatternsFolder() + "/pulsar.txt") + " | NO_COLOR=1 " +
+                             ShellQuote(PacerCommand().back()) + " 0.1"},
+                        18, kRows + 1);
+    ASSERT_TRUE(terminal.started());
+    // What came since the last look, searched for the status line's
+    // generation; the screen is not looked at while the boards go by.
+    std::string seen;
+    const auto deadline = steady_clock::now() + seconds(120);
+    const auto shown = [&](long long generation) {
+        const std::string status = "pokolenie " + std::to_string(generation) + " ";
+        for (;;) {
+            const std::size_t at = seen.rfind(status);
+            if (at != std::string::npos) {
+                seen.erase(0, at + status.size());
+                return true;
+            }
+            seen.erase(0, seen.size() > status.size() ? seen.size() - status.size() : 0);
+            const std::string bytes = terminal.Read(deadline);
+            if (bytes.empty()) {
+                return false;
+            }
+            seen += bytes;
+        }
+    };
+    ASSERT_TRUE(shown(0));
+    terminal.TypeAtTerminal(" ");
+    long long generation = 0;
+    constexpr int kChunk = 1000;
+    while (generation <= kKept + 100) {
+        terminal.TypeAtTerminal(std::string(kChunk, 'n'));
+        generation += kChunk;
+        ASSERT_TRUE(shown(generation)) << "not at generation " << generation << " after its n";
+    }
+    const long long oldest = generation - kKept + 1;
+    ASSERT_NE(Started("pulsar.txt", static_cast<int>(oldest % 3)), Started("pulsar.txt", static_cast<int>(generation % 3)));
+    terminal.TypeAtTerminal("r");
+    ASSERT_TRUE(shown(0)) << "r after " << generation << " boards";
+    terminal.TypeAtTerminal("n");
+    ASSERT_TRUE(shown(oldest)) << "n after r, past the boards let go";
+    // The board itself, in a window that has room for it.
+    Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+    terminal.Resize(OnTerminal::kColumns, OnTerminal::kRows);
+    const std::string expected = "pokolenie " + std::to_string(oldest) + "  ";
+    EXPECT_TRUE(ReadUntil(
+        terminal, screen,
+        [&] {
+            return screen.line(kRows).rfind(expected, 0) == 0 &&
+                   screen.board() == Started("pulsar.txt", static_cast<int>(oldest % 3));
+        },
+        steady_clock::now() + seconds(10)))
+        << "generation " << oldest << " should be\n"
+        << testing::PrintToString(Started("pulsar.txt", static_cast<int>(oldest % 3))) << "\nshown:\n"
+        << screen.text();
+    terminal.TypeAtTerminal("q");
+    EXPECT_NE(terminal.WaitForExit(seconds(10)), -1);
+}
+
 // The pace moves along 0.1, 0.2, 0.5, 1, 2, 5 ... 1000; a pace given that
 // is no step stands until + or -, which go to the next step above or below.
 TEST(ViewerKeys, PaceMovesAlongRoundSteps)
@@ -691,6 +768,8 @@ TEST(ViewerKeys, PaceMovesAlongRoundSteps)
         std::vector<std::string> paces;
     };
     for (const Ladder& ladder : {Ladder{"0.1", "+++++++", {"0.2/s", "0.5/s", "1/s", "2/s", "5/s", "10/s", "20/s"}},
+                                 Ladder{"50", "+++", {"100/s", "200/s", "500/s"}},
+                                 Ladder{"1000", "---", {"500/s", "200/s", "100/s"}},
                                  Ladder{"3", "+", {"5/s"}}, Ladder{"3", "-", {"2/s"}},
                                  Ladder{"2.5", "--+", {"2/s", "1/s", "2/s"}}}) {
         SCOPED_TRACE(ladder.start);
