@@ -33,6 +33,7 @@
 
 #ifndef _WIN32
 #include <sys/wait.h>
+#include <termios.h>
 #endif
 
 constexpr char PROGRAM[] = "gra-w-zycie-graj";
@@ -140,7 +141,7 @@ Koniec ogladaj(const std::string& dialog, const std::string& plansza)
     rura(widz_czyta, gra_pisze, 0);
     (void)SetHandleInformation(gra_pisze, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     (void)SetHandleInformation(widz_czyta, HANDLE_FLAG_INHERIT, 0);
-    const HANDLE gra = uruchom({program("gra-w-zycie")}, gra_czyta, gra_pisze);
+    const HANDLE proces_gry = uruchom({program("gra-w-zycie")}, gra_czyta, gra_pisze);
     CloseHandle(gra_czyta);
     CloseHandle(gra_pisze);
     (void)SetHandleInformation(widz_czyta, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
@@ -151,8 +152,8 @@ Koniec ogladaj(const std::string& dialog, const std::string& plansza)
     (void)WriteFile(do_gry, dialog.data(), static_cast<DWORD>(dialog.size()), &zapisane, nullptr);
     CloseHandle(do_gry);
     const Koniec koniec = czekaj(widz);
-    (void)TerminateProcess(gra, 0);
-    (void)czekaj(gra);
+    (void)TerminateProcess(proces_gry, 0);
+    (void)czekaj(proces_gry);
     return koniec;
 }
 
@@ -189,8 +190,19 @@ void przygotuj(const char* argv0)
     (void)SetConsoleCtrlHandler(na_ctrl_c, TRUE);
 }
 
-[[noreturn]] void zakoncz(Koniec koniec)
+// Ends it all, since program `kto` ended with status `koniec`: 0, 1 or 2
+// as it did, and the status of a Ctrl-C as it is; any other, which no
+// program here ends with of its own accord (a crash), with 1 and a line
+// that says which program ended how. A status above `najwyzej` is such too.
+[[noreturn]] void zakoncz(Koniec koniec, const char* kto, int najwyzej = 2)
 {
+    const auto status = static_cast<DWORD>(koniec);
+    if (status != STATUS_CONTROL_C_EXIT && (koniec < 0 || koniec > najwyzej)) {
+        char szesnastkowo[16];
+        (void)std::snprintf(szesnastkowo, sizeof szesnastkowo, "0x%lx", static_cast<unsigned long>(status));
+        sprzataj();
+        odmowa(PROGRAM, std::string(kto) + " zakonczyl sie ze stanem " + szesnastkowo, 1);
+    }
     std::exit(koniec);
 }
 
@@ -270,6 +282,26 @@ void na_stop(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
     errno = blad;
 }
 
+Koniec czekaj(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return 1;
+        }
+    }
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+[[noreturn]] void przerwij(const std::string& powod);
+
+void rura(int (&konce)[2])
+{
+    if (pipe2(konce, O_CLOEXEC) != 0) {
+        przerwij("nie da sie zrobic potoku");
+    }
+}
+
 std::vector<char*> argv_z(const std::vector<std::string>& slowa)
 {
     std::vector<char*> argv;
@@ -284,10 +316,14 @@ std::vector<char*> argv_z(const std::vector<std::string>& slowa)
 // Starts `slowa` with `wejscie` and `wyjscie` as its standard streams (-1
 // for this program's own), and the signals as the shell would leave them.
 // It is one of `dzieci`, `ktore`, from the start: a stop held back until
-// then.
+// then. A program that cannot be started (none of that name next to this
+// one or on PATH, say) ends it all, with a line that names it: the child
+// tells why through a pipe that its exec closes.
 pid_t uruchom(const std::vector<std::string>& slowa, int wejscie, int wyjscie, int ktore)
 {
     const std::vector<char*> argv = argv_z(slowa);
+    int wiesc[2];
+    rura(wiesc);
     sigset_t stop;
     sigset_t bylo;
     sigemptyset(&stop);
@@ -295,7 +331,7 @@ pid_t uruchom(const std::vector<std::string>& slowa, int wejscie, int wyjscie, i
     (void)sigprocmask(SIG_BLOCK, &stop, &bylo);
     const pid_t pid = fork();
     if (pid < 0) {
-        odmowa(PROGRAM, "nie da sie uruchomic " + slowa[0], 1);
+        przerwij("nie da sie uruchomic " + bez_sterujacych(slowa[0]) + ": " + std::strerror(errno));
     }
     if (pid == 0) {
         for (const int sygnal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP}) {
@@ -310,30 +346,27 @@ pid_t uruchom(const std::vector<std::string>& slowa, int wejscie, int wyjscie, i
             (void)dup2(wyjscie, STDOUT_FILENO);
         }
         (void)execvp(argv[0], argv.data());
-        (void)std::fprintf(stderr, "gra-w-zycie-graj: nie da sie uruchomic %s: %s\n", argv[0], std::strerror(errno));
+        const int blad = errno;
+        (void)!write(wiesc[1], &blad, sizeof blad);
         _exit(127);
     }
     dzieci[ktore] = pid;
     (void)sigprocmask(SIG_SETMASK, &bylo, nullptr);
+    (void)close(wiesc[1]);
+    int blad = 0;
+    ssize_t n = 0;
+    while ((n = read(wiesc[0], &blad, sizeof blad)) < 0 && errno == EINTR) {
+    }
+    (void)close(wiesc[0]);
+    if (n == static_cast<ssize_t>(sizeof blad)) {
+        (void)czekaj(pid);
+        dzieci[ktore] = -1;
+        const std::string nazwa = bez_sterujacych(slowa[0].substr(slowa[0].rfind('/') + 1));
+        przerwij(blad == ENOENT ? "nie ma programu " + nazwa + " ani obok " + PROGRAM + ", ani na PATH"
+                 : blad == EACCES ? "nie wolno uruchomic " + bez_sterujacych(slowa[0])
+                                  : "nie da sie uruchomic " + bez_sterujacych(slowa[0]) + ": " + std::strerror(blad));
+    }
     return pid;
-}
-
-Koniec czekaj(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return 1;
-        }
-    }
-    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
-}
-
-void rura(int (&konce)[2])
-{
-    if (pipe2(konce, O_CLOEXEC) != 0) {
-        odmowa(PROGRAM, "nie da sie zrobic potoku", 1);
-    }
 }
 
 Koniec z_wyjsciem(const std::vector<std::string>& slowa, std::string& wynik)
@@ -349,15 +382,19 @@ Koniec z_wyjsciem(const std::vector<std::string>& slowa, std::string& wynik)
     return koniec;
 }
 
+[[noreturn]] void zakoncz(Koniec koniec, const char* kto, int najwyzej = 2);
+
 // The game fed `dialog`, its boards through the viewer to this terminal.
-// The game ends once the viewer has: its writes to the pipe fail.
+// The game ends once the viewer has: its writes to the pipe fail, or it is
+// told to. A game that ended of itself (a crash, kill -9) left the viewer
+// only the end of its stream, and ends it all, said as such.
 Koniec ogladaj(const std::string& dialog, const std::string& plansza)
 {
     int do_gry[2];
     int z_gry[2];
     rura(do_gry);
     rura(z_gry);
-    const pid_t gra = uruchom({program("gra-w-zycie")}, do_gry[0], z_gry[1], 0);
+    const pid_t pid_gry = uruchom({program("gra-w-zycie")}, do_gry[0], z_gry[1], 0);
     const pid_t widz = uruchom({program("gra-w-zycie-wolno"), "--edycja", plansza}, z_gry[0], -1, 1);
     (void)close(do_gry[0]);
     (void)close(z_gry[0]);
@@ -366,9 +403,12 @@ Koniec ogladaj(const std::string& dialog, const std::string& plansza)
     (void)close(do_gry[1]);
     const Koniec koniec = czekaj(widz);
     dzieci[1] = -1;
-    (void)kill(gra, SIGTERM);
-    (void)czekaj(gra);
+    (void)kill(pid_gry, SIGTERM);
+    const Koniec gra = czekaj(pid_gry);
     dzieci[0] = -1;
+    if (koniec == 0 && gra != -SIGTERM && gra != -SIGPIPE) {
+        zakoncz(gra, "gra-w-zycie", -1);
+    }
     return koniec;
 }
 
@@ -392,10 +432,41 @@ std::string nowy_plik()
     std::vector<char> nazwa(wzor.begin(), wzor.end());
     nazwa.push_back('\0');
     if (mkdtemp(nazwa.data()) == nullptr) {
-        odmowa(PROGRAM, "nie da sie zrobic folderu tymczasowego: " + dlaczego(errno, true), 1);
+        przerwij("nie da sie zrobic folderu tymczasowego: " + dlaczego(errno, true));
     }
     folder = nazwa.data();
     return folder + "/plansza.txt";
+}
+
+// === The terminal (POSIX) ==================================================
+//
+// The programs it runs take the terminal and give it back themselves; one
+// that crashes, or is killed with -9, cannot, and leaves it raw, on the
+// alternate screen, with mouse reports on and no cursor. So the settings
+// found at the start are put back at the end, and those modes undone.
+
+int tty = -1;
+termios tryb_terminala;  // as found
+bool tryb_znany = false;
+
+void zapamietaj_terminal()
+{
+    tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    tryb_znany = tty >= 0 && tcgetattr(tty, &tryb_terminala) == 0;
+}
+
+// Only in the foreground: a program in the background that changed the
+// terminal's settings would be stopped for it (SIGTTOU).
+void oddaj_terminal(bool tryby)
+{
+    if (!tryb_znany || tcgetpgrp(tty) != getpgrp()) {
+        return;
+    }
+    if (tryby) {
+        constexpr char ODDAJ[] = "\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1049l\x1b[?25h";
+        (void)pisz_wszystko(tty, ODDAJ, sizeof ODDAJ - 1);
+    }
+    (void)tcsetattr(tty, TCSANOW, &tryb_terminala);
 }
 
 // Ctrl-C reaches every program of the terminal's: the ones this runs give
@@ -405,6 +476,7 @@ std::string nowy_plik()
 void przygotuj(const char* argv0)
 {
     katalog = katalog_programu(argv0);
+    zapamietaj_terminal();
     (void)std::signal(SIGINT, SIG_IGN);
     (void)std::signal(SIGQUIT, SIG_IGN);
     (void)std::signal(SIGPIPE, SIG_IGN);
@@ -418,17 +490,54 @@ void przygotuj(const char* argv0)
     (void)sigaction(SIGTSTP, &stop, nullptr);
 }
 
-// Ends as the program that ended it all did: with its status, or by its
-// signal, so that the shell sees a Ctrl-C as one.
-[[noreturn]] void zakoncz(Koniec koniec)
+// === How it ends (POSIX) ===================================================
+
+// Ends it all, since program `kto` ended as `koniec` says: with status 0,
+// 1 or 2 as it did; by a signal that ends all the terminal's programs
+// (Ctrl-C, Ctrl-\\, SIGTERM, SIGHUP), by the same one, so that the shell
+// sees it as such; and for any other status or signal, which no program
+// here ends with of its own accord (a crash, kill -9), with 1 and a line
+// that says which program ended how; a status above `najwyzej` is such
+// too. The terminal is given back first, so that the line stays on the
+// shell's screen.
+[[noreturn]] void zakoncz(Koniec koniec, const char* kto, int najwyzej)
 {
+    const int sygnal = sygnal_konca != 0 ? static_cast<int>(sygnal_konca) : koniec < 0 ? -koniec : 0;
+    const bool swoj = sygnal == SIGINT || sygnal == SIGQUIT || sygnal == SIGTERM || sygnal == SIGHUP;
+    oddaj_terminal(koniec < 0 && !swoj);
     sprzataj();
-    const int sygnal = koniec < 0 ? -koniec : sygnal_konca;
-    if (sygnal != 0) {
+    if (swoj) {
         (void)std::signal(sygnal, SIG_DFL);
         (void)std::raise(sygnal);
     }
-    std::exit(koniec < 0 ? 1 : koniec);
+    if (sygnal != 0) {
+        const char* nazwa = strsignal(sygnal);
+        odmowa(PROGRAM,
+               std::string(kto) + " zakonczyl sie sygnalem " + std::to_string(sygnal) +
+                   (nazwa != nullptr ? std::string(" (") + nazwa + ")" : std::string()),
+               1);
+    }
+    if (koniec > najwyzej) {
+        odmowa(PROGRAM, std::string(kto) + " zakonczyl sie ze stanem " + std::to_string(koniec), 1);
+    }
+    std::exit(koniec);
+}
+
+// Something of this program's own failed: the programs it runs are ended,
+// and it ends with 1 and a line that says why.
+[[noreturn]] void przerwij(const std::string& powod)
+{
+    for (const int ktore : {0, 1}) {
+        const pid_t pid = dzieci[ktore];
+        if (pid > 0) {
+            (void)kill(pid, SIGTERM);
+            (void)czekaj(pid);
+            dzieci[ktore] = -1;
+        }
+    }
+    oddaj_terminal(false);
+    sprzataj();
+    odmowa(PROGRAM, powod, 1);
 }
 
 #endif
@@ -458,7 +567,7 @@ std::string dialog_z(const char* plik)
     std::string dialog;
     const Koniec koniec = z_wyjsciem({program("gra-w-zycie-wzor"), "--", plik}, dialog);
     if (koniec != 0) {
-        zakoncz(koniec < 0 ? koniec : 1);  // the converter has said why
+        zakoncz(koniec == 2 ? 1 : koniec, "gra-w-zycie-wzor");  // a refusal it has said
     }
     return dialog;
 }
@@ -488,7 +597,7 @@ int main(int argc, char** argv)
     } else {
         const Koniec koniec = z_wyjsciem({program("gra-w-zycie-edytor")}, dialog);
         if (koniec != 0) {
-            zakoncz(koniec == 1 ? 0 : koniec);  // q in the editor ends it all
+            zakoncz(koniec == 1 ? 0 : koniec, "gra-w-zycie-edytor");  // q in the editor ends it all
         }
     }
     plansza_plik = nowy_plik();
@@ -496,11 +605,11 @@ int main(int argc, char** argv)
     for (;;) {
         const Koniec widz = ogladaj(dialog, plansza_plik);
         if (widz != EDYCJA) {
-            zakoncz(widz);
+            zakoncz(widz, "gra-w-zycie-wolno");
         }
         const Koniec edytor = z_wyjsciem({program("gra-w-zycie-edytor"), "--", plansza_plik}, dialog);
         if (edytor != 0) {
-            zakoncz(edytor == 1 ? 0 : edytor);
+            zakoncz(edytor == 1 ? 0 : edytor, "gra-w-zycie-edytor");
         }
     }
 }

@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
@@ -22,6 +28,11 @@ using namespace std::chrono;
 class Playing {
 public:
     explicit Playing(const std::vector<std::string>& arguments = {}) : terminal_(Input::Terminal, PlayCommand(arguments))
+    {
+    }
+    // With `environment` ("NAME=value") added to its own.
+    Playing(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+        : terminal_(Input::Terminal, WithEnvironment(environment, PlayCommand(arguments)))
     {
     }
     // bash on the terminal, interactive and so with job control, as a
@@ -63,6 +74,15 @@ public:
     bool Paused() const { return screen_.line(kRows).find("  pauza  ") != std::string::npos; }
 
 private:
+    static std::vector<std::string> WithEnvironment(const std::vector<std::string>& environment,
+                                                    const std::vector<std::string>& command)
+    {
+        std::vector<std::string> words = {"env"};
+        words.insert(words.end(), environment.begin(), environment.end());
+        words.insert(words.end(), command.begin(), command.end());
+        return words;
+    }
+
     OnTerminal terminal_;
     Emulator screen_{OnTerminal::kColumns, OnTerminal::kRows, true};
     std::string received_;
@@ -195,6 +215,21 @@ TEST(Play, RefusesAFileInALineThatStays)
     }
 }
 
+// Standard input that is no dialogue is refused, in one line and with
+// status 1, before anything is drawn: the converter could not read it again.
+TEST(Play, RefusesStandardInputThatIsNoDialogue)
+{
+    SKIP_ON_WINDOWS();
+    OnTerminal terminal(Input::Pipe, PlayCommand({"-"}));
+    ASSERT_TRUE(terminal.started());
+    terminal.Type("hello\n");
+    terminal.CloseInput();
+    const int status = terminal.WaitForExit(seconds(10));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
+    EXPECT_EQ(terminal.Read(steady_clock::now() + milliseconds(50)), "") << "drawn on the terminal";
+    EXPECT_EQ(terminal.errors(), "gra-w-zycie-graj: standardowe wejscie: to nie dialog gry\n");
+}
+
 // q in the editor ends it all with status 0; Ctrl-C, in the editor or
 // while watching, ends it all as Ctrl-C does, with the terminal as it was
 // and the cursor at the start of a line of its own.
@@ -230,6 +265,210 @@ TEST(Play, QAndCtrlCEndItAll)
         ExpectTerminalGivenBack(play.screen());
         EXPECT_EQ(play.screen().cursor_column(), 0);
         EXPECT_TRUE(SameSettings(play.terminal().Settings(), before));
+    }
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    DIR* proc = opendir("/proc");
+    for (const dirent* entry = proc != nullptr ? readdir(proc) : nullptr; entry != nullptr; entry = readdir(proc)) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string text;
+        if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0])) || !std::getline(stat, text)) {
+            continue;
+        }
+        // pid (name) state ppid ...: the name may hold anything but ends
+        // at the last parenthesis.
+        std::istringstream after(text.substr(text.rfind(')') + 1));
+        std::string state;
+        pid_t ppid = 0;
+        if (after >> state >> ppid && ppid == parent) {
+            children.push_back(static_cast<pid_t>(std::stoi(entry->d_name)));
+        }
+    }
+    if (proc != nullptr) {
+        closedir(proc);
+    }
+    return children;
+}
+
+// A folder of the test's own, removed with all it holds when this goes.
+class Folder {
+public:
+    Folder()
+    {
+        std::string name = testing::TempDir() + "gra-w-zycie-XXXXXX";
+        path_ = mkdtemp(name.data()) != nullptr ? name : std::string();
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const std::string& path() const { return path_; }
+    bool empty() const { return std::filesystem::is_empty(path_); }
+
+private:
+    std::string path_;
+};
+
+// However it is ended, the one command ends as it was asked to, with
+// nothing left behind: no program of its own still running, no folder in
+// TMPDIR, the terminal as it was. q in an editor opened by e ends it with
+// status 0, as q in the first one does; Ctrl-C, which reaches all the
+// programs, ends it by SIGINT; SIGTERM and SIGHUP, sent to the one command
+// alone, end what it runs and then it, by the same signal, also while the
+// viewer is paused.
+TEST(PlayWayOut, EndsAsItWasEndedAndLeavesNothingBehind)
+{
+    SKIP_ON_WINDOWS();
+    struct Way {
+        const char* name;
+        bool watching;
+        const char* keys;  // typed first: e to edit, space to pause
+        const char* key;   // that ends it, or nothing
+        int signal;        // sent to it alone, or 0
+        int exit_status;   // or -1 for an end by `signal`, or by SIGINT for Ctrl-C
+    };
+    for (const Way& way : {Way{"q in the editor opened by e", true, "e", "q", 0, 0},
+                           Way{"Ctrl-C while watching", true, "", "\x03", 0, -1},
+                           Way{"SIGTERM while watching", true, "", "", SIGTERM, -1},
+                           Way{"SIGTERM while paused", true, " ", "", SIGTERM, -1},
+                           Way{"SIGHUP while watching", true, "", "", SIGHUP, -1},
+                           Way{"SIGHUP while paused", true, " ", "", SIGHUP, -1},
+                           Way{"SIGTERM in the editor", false, "", "", SIGTERM, -1},
+                           Way{"SIGHUP in the editor", false, "", "", SIGHUP, -1}}) {
+        SCOPED_TRACE(way.name);
+        const Folder temporary;
+        Playing play(way.watching ? std::vector<std::string>{PatternsFolder() + "/szybowiec.txt"}
+                                  : std::vector<std::string>{},
+                     {"TMPDIR=" + temporary.path()});
+        ASSERT_TRUE(play.terminal().started());
+        const termios before = play.terminal().Settings();
+        if (way.watching) {
+            ASSERT_TRUE(play.Until([&] { return play.Generation() >= 1; })) << play.screen().text();
+        } else {
+            ASSERT_TRUE(play.Until([&] { return play.Editing(0); })) << play.screen().text();
+        }
+        play.terminal().TypeAtTerminal(way.keys);
+        if (std::string(way.keys) == "e") {
+            ASSERT_TRUE(play.Until([&] { return play.Editing(5); })) << play.screen().text();
+        } else if (std::string(way.keys) == " ") {
+            ASSERT_TRUE(play.Until([&] { return play.Paused(); })) << play.screen().text();
+        }
+        const std::vector<pid_t> running = ChildrenOf(play.terminal().pid());
+        EXPECT_EQ(running.size(), way.watching && std::string(way.keys) != "e" ? 2U : 1U)
+            << "the programs it runs";
+        play.terminal().TypeAtTerminal(way.key);
+        if (way.signal != 0) {
+            play.terminal().Signal(way.signal);
+        }
+        const int status = play.terminal().WaitForExit(seconds(10));
+        ASSERT_NE(status, -1) << "still running";
+        if (way.exit_status >= 0) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == way.exit_status) << DescribeStatus(status);
+        } else {
+            const int signal = way.signal != 0 ? way.signal : SIGINT;
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << DescribeStatus(status);
+        }
+        for (const pid_t pid : running) {
+            EXPECT_NE(kill(pid, 0), 0) << "process " << pid << " still there";
+        }
+        EXPECT_TRUE(temporary.empty()) << "left in TMPDIR: " << std::filesystem::directory_iterator(temporary.path())->path();
+        play.For(milliseconds(100));
+        ExpectTerminalGivenBack(play.screen());
+        EXPECT_TRUE(SameSettings(play.terminal().Settings(), before));
+    }
+}
+
+// A program that cannot be started, or that ends as none of them ends of
+// its own accord (a status of its own, a crash, kill -9), ends it all with
+// status 1 and one line that names it, after the terminal is given back
+// as it was, whatever the program left on it. The one command runs from a
+// folder of its own, with only the programs that each case puts beside it
+// and none on PATH.
+TEST(PlayWayOut, SaysWhichProgramFailedAndGivesTheTerminalBack)
+{
+    SKIP_ON_WINDOWS();
+    const std::string glider = PatternsFolder() + "/szybowiec.txt";
+    const std::string pattern = PatternFilesFolder() + "/proba.rle";
+    // What stands beside it, by name: "" for the built program, else a
+    // script for the shell.
+    using Beside = std::map<std::string, std::string>;
+    const Beside all = {{"gra-w-zycie", ""}, {"gra-w-zycie-wolno", ""}, {"gra-w-zycie-edytor", ""}, {"gra-w-zycie-wzor", ""}};
+    const auto without = [&](const std::string& name) {
+        Beside beside = all;
+        beside.erase(name);
+        return beside;
+    };
+    const auto with = [&](const std::string& name, const std::string& script) {
+        Beside beside = all;
+        beside[name] = script;
+        return beside;
+    };
+    const std::string raw = "stty raw -echo < /dev/tty; printf '\\033[?1049h\\033[?1002h\\033[?1006h\\033[?25l' > /dev/tty; ";
+    struct Case {
+        const char* name;
+        Beside beside;
+        std::vector<std::string> arguments;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"no viewer", without("gra-w-zycie-wolno"), {glider}, "nie ma programu gra-w-zycie-wolno "},
+        {"no game", without("gra-w-zycie"), {glider}, "nie ma programu gra-w-zycie "},
+        {"no editor", without("gra-w-zycie-edytor"), {}, "nie ma programu gra-w-zycie-edytor "},
+        {"no converter", without("gra-w-zycie-wzor"), {pattern}, "nie ma programu gra-w-zycie-wzor "},
+        {"an editor that ends with 98", with("gra-w-zycie-edytor", "exit 98"), {},
+         "gra-w-zycie-edytor zakonczyl sie ze stanem 98"},
+        {"a viewer that ends with 216", with("gra-w-zycie-wolno", "exit 216"), {glider},
+         "gra-w-zycie-wolno zakonczyl sie ze stanem 216"},
+        {"an editor killed with -9 on a raw terminal", with("gra-w-zycie-edytor", raw + "kill -KILL $$"), {},
+         "gra-w-zycie-edytor zakonczyl sie sygnalem 9"},
+        {"a viewer that crashes on a raw terminal", with("gra-w-zycie-wolno", raw + "kill -SEGV $$"), {glider},
+         "gra-w-zycie-wolno zakonczyl sie sygnalem 11"},
+        {"a game killed with -9", with("gra-w-zycie", "kill -KILL $$"), {glider},
+         "gra-w-zycie zakonczyl sie sygnalem 9"},
+    };
+    const std::map<std::string, std::string> built = {{"gra-w-zycie", ProgramPath()},
+                                                      {"gra-w-zycie-wolno", PacerCommand().back()},
+                                                      {"gra-w-zycie-edytor", EditorCommand().back()},
+                                                      {"gra-w-zycie-wzor", ConverterCommand().back()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Folder folder;
+        const std::string play = folder.path() + "/gra-w-zycie-graj";
+        std::filesystem::copy_file(PlayCommand().back(), play);
+        std::filesystem::permissions(play, std::filesystem::perms::owner_all);
+        for (const auto& [name, script] : c.beside) {
+            const std::string path = folder.path() + "/" + name;
+            if (script.empty()) {
+                std::filesystem::create_symlink(built.at(name), path);
+            } else {
+                std::ofstream(path) << "#!/bin/sh\n" << script << "\n";
+                std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+            }
+        }
+        std::vector<std::string> command = {"env", "PATH=/usr/bin:/bin", play};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        OnTerminal terminal(Input::Terminal, command);
+        ASSERT_TRUE(terminal.started());
+        const termios before = terminal.Settings();
+        Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+        const int status = terminal.WaitForExit(seconds(10));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
+        for (std::string bytes; !(bytes = terminal.Read(steady_clock::now() + milliseconds(100))).empty();) {
+            screen.Feed(bytes);
+        }
+        const std::string errors = terminal.errors();
+        EXPECT_EQ(errors.rfind("gra-w-zycie-graj: ", 0), 0U) << errors;
+        EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        ExpectTerminalGivenBack(screen);
+        EXPECT_TRUE(SameSettings(terminal.Settings(), before));
     }
 }
 
