@@ -100,6 +100,35 @@ bool ustaw(int x, int y, bool zywa, bool dalej)
     return true;
 }
 
+// Sets every cell of the straight line from (x0, y0) to (x1, y1), as part
+// of the last change: a terminal reports a fast drag of the mouse only
+// every few cells, and the line fills the gap between two reports, as a
+// paint program draws it (Bresenham's line, which steps one cell at a
+// time across, down or both).
+void kreska(int x0, int y0, int x1, int y1, bool zywa)
+{
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int krok_x = x0 < x1 ? 1 : -1;
+    const int krok_y = y0 < y1 ? 1 : -1;
+    int blad = dx + dy;
+    for (;;) {
+        (void)ustaw(x0, y0, zywa, true);
+        if (x0 == x1 && y0 == y1) {
+            return;
+        }
+        const int podwojny = 2 * blad;
+        if (podwojny >= dy) {
+            blad += dy;
+            x0 += krok_x;
+        }
+        if (podwojny <= dx) {
+            blad += dx;
+            y0 += krok_y;
+        }
+    }
+}
+
 // Every cell set by `nowa`, as one change; nothing kept if nothing changed.
 void zmien_wszystko(const bool (&nowa)[RZEDY][KOLUMNY])
 {
@@ -625,7 +654,9 @@ void mysz(int przycisk, int kolumna, int linia, bool wcisniety)
     }
     const bool dalej = ruch && E.ciagnie;
     E.ciagnie = true;
-    if (!ustaw(x, y, ktory == 0, dalej) && !dalej) {
+    if (dalej) {
+        kreska(E.x, E.y, x, y, ktory == 0);
+    } else if (!ustaw(x, y, ktory == 0, false)) {
         E.zmiany.emplace_back();  // a drag that begins on a cell as it was
     }
     E.x = x;

@@ -230,6 +230,40 @@ TEST(EditorMouse, LeftDrawsRightErasesAndADragIsOneChange)
     EXPECT_EQ(editor.dialogue(), "10 10\n0\n");
 }
 
+// A fast drag, which the terminal reports only every few cells, draws the
+// whole line between two reports, across, down or diagonally, and erases
+// so with the right button; each drag is still one change for u.
+TEST(EditorMouse, AFastDragFillsTheLineBetweenReports)
+{
+    SKIP_ON_WINDOWS();
+    Editing editor;
+    ASSERT_TRUE(editor.terminal().started());
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(Board(), 1, 1); })) << editor.screen().text();
+    const Board drawn = Board::With({{5, 3}, {6, 3}, {7, 3}, {8, 3}, {9, 3}, {10, 3}, {11, 3}, {12, 4}, {13, 5},
+                                     {14, 6}, {14, 7}, {14, 8}, {14, 9}, {13, 8}, {12, 7}});
+    ASSERT_TRUE(editor.Press(SgrMouse(0, 5, 3) + SgrMouse(32, 8, 3) + SgrMouse(32, 11, 3) + SgrMouse(32, 14, 6) +
+                                 SgrMouse(32, 14, 9) + SgrMouse(32, 12, 7) + SgrMouse(0, 12, 7, false),
+                             drawn, 12, 7))
+        << editor.screen().text();
+    Board erased = drawn;
+    for (const auto& [column, row] : {std::pair{6, 3}, {7, 3}, {8, 3}, {9, 3}, {10, 3}, {14, 9}, {14, 8}, {14, 7}}) {
+        erased.set(column, row, false);
+    }
+    ASSERT_TRUE(editor.Press(SgrMouse(2, 6, 3) + SgrMouse(34, 10, 3) + SgrMouse(2, 10, 3, false) + SgrMouse(2, 14, 9) +
+                                 SgrMouse(34, 14, 7) + SgrMouse(2, 14, 7, false),
+                             erased, 14, 7))
+        << editor.screen().text();
+    Board one_erased = drawn;
+    for (const int column : {6, 7, 8, 9, 10}) {
+        one_erased.set(column, 3, false);
+    }
+    ASSERT_TRUE(editor.Press("u", one_erased, 14, 7)) << editor.screen().text();
+    ASSERT_TRUE(editor.Press("u", drawn, 14, 7)) << editor.screen().text();
+    ASSERT_TRUE(editor.Press("u", Board(), 14, 7)) << editor.screen().text();
+    editor.terminal().TypeAtTerminal("q");
+    EXPECT_NE(editor.terminal().WaitForExit(seconds(10)), -1);
+}
+
 // Each press of a button begins a change of its own for u, also where it
 // changes nothing: a click on a cell already alive leaves u to undo the
 // change before it, and a drag that begins on a cell already alive is
