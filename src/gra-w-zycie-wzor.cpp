@@ -211,7 +211,12 @@ private:
     {
         for (std::size_t i = od; i < tekst_.size(); ++i) {
             const char c = tekst_[i];
-            if (c == '\n' || (c == '\r' && (i + 1 == tekst_.size() || (tekst_[i + 1] != '\n' && tekst_[i + 1] != '\r')))) {
+            // A CR ends a line unless an LF, or CR LF, follows it: CR CR
+            // with no LF after them is two line ends, and the empty line
+            // between them a row.
+            const bool przed_lf = i + 1 < tekst_.size() && tekst_[i + 1] == '\n';
+            const bool przed_cr_lf = i + 2 < tekst_.size() && tekst_[i + 1] == '\r' && tekst_[i + 2] == '\n';
+            if (c == '\n' || (c == '\r' && !przed_lf && !przed_cr_lf)) {
                 return i + 1;
             }
         }

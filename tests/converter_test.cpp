@@ -347,13 +347,16 @@ TEST(Words, CarryNoC1Controls)
 }
 
 // Line ends of every kind, and a byte-order mark, read as plain lines; a
-// gzip file of two members is read whole, as zcat reads it.
+// gzip file of two members is read whole, as zcat reads it. The plaintext
+// has an empty row, which counts its line ends: CR CR LF is one, and CR CR
+// with no LF after them is two.
 TEST(Formats, LineEndsMarksAndGzipMembers)
 {
     const std::string text = Contents(File("proba.rle"));
-    const auto with_ends = [&](const std::string& end) {
+    const std::string plaintext = Contents(File("proba.cells"));
+    const auto with_ends = [](const std::string& lines, const std::string& end) {
         std::string changed;
-        for (const char c : text) {
+        for (const char c : lines) {
             changed += c == '\n' ? end : std::string(1, c);
         }
         return changed;
@@ -362,8 +365,11 @@ TEST(Formats, LineEndsMarksAndGzipMembers)
         const char* name;
         std::string contents;
     };
-    const std::string plaintext = Contents(File("proba.cells"));
-    for (const Variant& v : {Variant{"CR alone", with_ends("\r")}, Variant{"CR CR LF", with_ends("\r\r\n")},
+    for (const Variant& v : {Variant{"CR alone", with_ends(text, "\r")},
+                             Variant{"CR CR LF", with_ends(text, "\r\r\n")},
+                             Variant{"a plaintext with CR LF", with_ends(plaintext, "\r\n")},
+                             Variant{"a plaintext with CR alone", with_ends(plaintext, "\r")},
+                             Variant{"a plaintext with CR CR LF", with_ends(plaintext, "\r\r\n")},
                              Variant{"a byte-order mark", "\xef\xbb\xbf" + text},
                              Variant{"a plaintext with a byte-order mark", "\xef\xbb\xbf" + plaintext}}) {
         SCOPED_TRACE(v.name);
