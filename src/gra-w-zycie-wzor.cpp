@@ -56,7 +56,8 @@ struct Wzor {
     std::size_t ile = 0;
     std::int64_t lewo = 0, prawo = -1, gora = 0, dol = -1;
     bool regula_podana = false;
-    std::string regula;
+    std::string regula;  // as a refusal shows it: cleaned, and cut if long
+    bool zycie = true;   // whether the rule, read whole, is Conway's Life here
     std::string nazwa;
     std::vector<std::string> komentarze;
     std::size_t dlugosc_komentarzy = 0;
@@ -122,19 +123,51 @@ bool dodaj(Wzor& w, std::int64_t x, std::int64_t y, Blad& b, long linia)
     return true;
 }
 
-// A name or a comment is shown cleaned of control characters
-// (bez_sterujacych), which would act on the terminal that shows the dialogue.
+// A name, a rule or a comment is shown cleaned of control characters
+// (bez_sterujacych), which would act on the terminal that shows the
+// dialogue, and cut to a length that a person reads: a file may hold one
+// line of 16 MiB, which cleaned whole would take several times its size.
+constexpr std::size_t NAJDLUZSZA_NAZWA = 120;       // a name, or a rule in a refusal
+constexpr std::size_t NAJDLUZSZY_KOMENTARZ = 1000;  // a line of comment
+
+// `tekst` as it is shown: cleaned, and if longer than `najwiecej` bytes,
+// cut there, never inside a letter of UTF-8, with ... after it.
+std::string napis(std::string_view tekst, std::size_t najwiecej)
+{
+    if (tekst.size() <= najwiecej) {
+        return bez_sterujacych(tekst);
+    }
+    std::size_t koniec = najwiecej;
+    for (int k = 0; k < 3 && koniec > 0 && (static_cast<unsigned char>(tekst[koniec]) & 0xc0U) == 0x80; ++k) {
+        --koniec;
+    }
+    return bez_sterujacych(tekst.substr(0, koniec)) + "...";
+}
 
 // Keeps a comment for the words after the dialogue, up to 64 KiB of them
 // in all: they are for a person to read, and a file of 16 MiB of comments
 // would otherwise be kept, and written, whole.
-void dodaj_komentarz(Wzor& w, std::string tekst)
+void dodaj_komentarz(Wzor& w, std::string_view tekst)
 {
     constexpr std::size_t NAJWIECEJ = 64 << 10;
-    if (w.dlugosc_komentarzy + tekst.size() <= NAJWIECEJ) {
-        w.dlugosc_komentarzy += tekst.size() + 1;
-        w.komentarze.push_back(std::move(tekst));
+    if (w.dlugosc_komentarzy >= NAJWIECEJ) {
+        return;
     }
+    std::string czysty = napis(tekst, NAJDLUZSZY_KOMENTARZ);
+    if (!czysty.empty() && w.dlugosc_komentarzy + czysty.size() <= NAJWIECEJ) {
+        w.dlugosc_komentarzy += czysty.size() + 1;
+        w.komentarze.push_back(std::move(czysty));
+    }
+}
+
+bool to_zycie(std::string_view regula);
+
+// The rule that a file gives: judged whole, kept as a refusal shows it.
+void ustaw_regule(Wzor& w, std::string_view regula)
+{
+    w.regula_podana = true;
+    w.regula = napis(regula, NAJDLUZSZA_NAZWA);
+    w.zycie = to_zycie(regula);
 }
 
 // === Lines of text ==========================================================
@@ -236,14 +269,26 @@ bool zaczyna(std::string_view tekst, const char* poczatek)
     return tekst.compare(0, std::strlen(poczatek), poczatek) == 0;
 }
 
-std::string male(std::string tekst)
+char mala(char c)
 {
-    for (char& c : tekst) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether `tekst` is `slowo`, in capitals or not.
+bool to_slowo(std::string_view tekst, std::string_view slowo)
+{
+    return tekst.size() == slowo.size() &&
+           std::equal(tekst.begin(), tekst.end(), slowo.begin(), [](char a, char b) { return mala(a) == mala(b); });
+}
+
+// `tekst` without the blanks and tabs at either end.
+std::string_view przyciete(std::string_view tekst)
+{
+    const std::size_t od = tekst.find_first_not_of(" \t");
+    if (od == std::string_view::npos) {
+        return {};
     }
-    return tekst;
+    return tekst.substr(od, tekst.find_last_not_of(" \t") - od + 1);
 }
 
 bool pusta(std::string_view linia)
@@ -282,8 +327,6 @@ void pomin_odstepy(std::string_view tekst, std::size_t& i)
     }
 }
 
-bool to_zycie(const std::string& regula);
-
 // === RLE ====================================================================
 //
 // Comment lines that begin with # (#r gives the rule, as XLife writes it),
@@ -315,35 +358,34 @@ bool rle_test(const Linie& l)
 
 bool rle_naglowek(std::string_view linia, long numer, Wzor& w, Blad& b)
 {
-    // Pairs of key = value, split by commas.
+    // Pairs of key = value, split by commas, looked at where they stand in
+    // the line and never copied whole: a key may be megabytes long.
     std::size_t od = 0;
     while (od <= linia.size()) {
         std::size_t koniec = linia.find(',', od);
-        if (koniec == std::string::npos) {
+        if (koniec == std::string_view::npos) {
             koniec = linia.size();
         }
-        std::string para(linia.substr(od, koniec - od));
-        if (male(bez_sterujacych(para)).compare(0, 4, "rule") == 0) {
+        if (to_slowo(przyciete(linia.substr(od)).substr(0, 4), "rule")) {
             // The rule is the rest of the line: a bounded grid's has a comma.
-            para = std::string(linia.substr(od));
             koniec = linia.size();
         }
+        const std::string_view para = linia.substr(od, koniec - od);
         const std::size_t rowna = para.find('=');
-        if (rowna == std::string::npos) {
+        if (rowna == std::string_view::npos) {
             return blad(b, "zly naglowek RLE", numer);
         }
-        const std::string klucz = male(bez_sterujacych(para.substr(0, rowna)));
-        const std::string wartosc = bez_sterujacych(para.substr(rowna + 1));
-        if (klucz == "x" || klucz == "y") {
+        const std::string_view klucz = przyciete(para.substr(0, rowna));
+        const std::string_view wartosc = przyciete(para.substr(rowna + 1));
+        if (to_slowo(klucz, "x") || to_slowo(klucz, "y")) {
             std::size_t i = 0;
             std::int64_t n = 0;
             if (!liczba(wartosc, i, n) || i != wartosc.size() || n < 0) {
                 return blad(b, "zly rozmiar w naglowku RLE", numer);
             }
-            (klucz == "x" ? w.prawo : w.dol) = n;
-        } else if (klucz == "rule") {
-            w.regula_podana = true;
-            w.regula = wartosc;
+            (to_slowo(klucz, "x") ? w.prawo : w.dol) = n;
+        } else if (to_slowo(klucz, "rule")) {
+            ustaw_regule(w, wartosc);
         }
         od = koniec + 1;
     }
@@ -360,16 +402,15 @@ bool rle_wczytaj(const Linie& l, Wzor& w, Blad& b)
         }
         if (zaczyna(linia, "#N")) {
             if (w.nazwa.empty()) {
-                w.nazwa = bez_sterujacych(linia.substr(2));
+                w.nazwa = napis(linia.substr(2), NAJDLUZSZA_NAZWA);
             }
         } else if (zaczyna(linia, "#C") || zaczyna(linia, "#c") || zaczyna(linia, "#O")) {
             if (!zaczyna(linia, "#CXRLE")) {
-                dodaj_komentarz(w, bez_sterujacych(linia.substr(2)));
+                dodaj_komentarz(w, linia.substr(2));
             }
         } else if (zaczyna(linia, "#r")) {
             // XLife's way to give the rule, as S/B.
-            w.regula_podana = true;
-            w.regula = bez_sterujacych(linia.substr(2));
+            ustaw_regule(w, linia.substr(2));
         }
     }
     if (n < l.size()) {
@@ -386,11 +427,12 @@ bool rle_wczytaj(const Linie& l, Wzor& w, Blad& b)
             if (naglowek.regula_podana) {
                 w.regula_podana = true;
                 w.regula = naglowek.regula;
+                w.zycie = naglowek.zycie;
             }
             ++n;
         }
     }
-    if (w.regula_podana && !to_zycie(w.regula)) {
+    if (w.regula_podana && !w.zycie) {
         return true;  // refused by its rule, whatever its cells are
     }
 
@@ -485,10 +527,11 @@ bool plaintext_wczytaj(const Linie& l, Wzor& w, Blad& b)
     for (std::size_t n = 0; n < l.size(); ++n) {
         const std::string_view linia = l[n];
         if (!linia.empty() && linia[0] == '!') {
-            const std::string tekst = bez_sterujacych(linia.substr(1));
+            std::string_view tekst = linia.substr(1);
+            tekst.remove_prefix(std::min(tekst.find_first_not_of(" \t"), tekst.size()));
             if (w.nazwa.empty() && !rzedy && zaczyna(tekst, "Name:")) {
-                w.nazwa = bez_sterujacych(tekst.substr(5));
-            } else if (!tekst.empty()) {
+                w.nazwa = napis(tekst.substr(5), NAJDLUZSZA_NAZWA);
+            } else {
                 dodaj_komentarz(w, tekst);
             }
             continue;
@@ -533,9 +576,9 @@ bool life106_wczytaj(const Linie& l, Wzor& w, Blad& b)
         }
         if (linia[0] == '#') {
             if (zaczyna(linia, "#N") && w.nazwa.empty()) {
-                w.nazwa = bez_sterujacych(linia.substr(2));
+                w.nazwa = napis(linia.substr(2), NAJDLUZSZA_NAZWA);
             } else if (zaczyna(linia, "#C") || zaczyna(linia, "#D")) {
-                dodaj_komentarz(w, bez_sterujacych(linia.substr(2)));
+                dodaj_komentarz(w, linia.substr(2));
             }
             continue;
         }
@@ -574,13 +617,11 @@ bool life105_wczytaj(const Linie& l, Wzor& w, Blad& b)
         const long numer = static_cast<long>(n + 1);
         if (!linia.empty() && linia[0] == '#') {
             if (zaczyna(linia, "#D") || zaczyna(linia, "#C")) {
-                dodaj_komentarz(w, bez_sterujacych(linia.substr(2)));
+                dodaj_komentarz(w, linia.substr(2));
             } else if (zaczyna(linia, "#N")) {
-                w.regula_podana = true;
-                w.regula = "B3/S23";
+                ustaw_regule(w, "B3/S23");
             } else if (zaczyna(linia, "#R")) {
-                w.regula_podana = true;
-                w.regula = bez_sterujacych(linia.substr(2));
+                ustaw_regule(w, linia.substr(2));
             } else if (zaczyna(linia, "#P")) {
                 // A block's top left corner; a bare #P is #P 0 0.
                 std::size_t i = 2;
@@ -711,12 +752,18 @@ bool wczytaj_wzor(std::string tekst, Wzor& w, Blad& b)
 // Whether `regula` is Conway's Life on an unbounded plane, or on a bounded
 // one at least as big as the board: B3/S23 in either case and order of its
 // halves and digits, its older form 23/3, or the name Life.
-bool to_zycie(const std::string& regula)
+bool to_zycie(std::string_view regula)
 {
+    // No way of writing Life is longer than this, blanks aside: a longer
+    // rule is not, and is not copied whole.
+    constexpr std::size_t NAJDLUZSZA = 256;
     std::string r;
-    for (const char c : male(regula)) {
+    for (const char c : regula) {
         if (c != ' ' && c != '\t') {
-            r += c;
+            if (r.size() == NAJDLUZSZA) {
+                return false;
+            }
+            r += mala(c);
         }
     }
     const std::size_t dwukropek = r.find(':');
@@ -877,7 +924,7 @@ int przerob(const Ustawienia& u)
     if (!przeczytany || !wczytaj_wzor(std::move(tekst), w, b)) {
         odmowa(u, b);
     }
-    if (w.regula_podana && !to_zycie(w.regula)) {
+    if (w.regula_podana && !w.zycie) {
         odmowa(u, {"regula " + w.regula + " to nie gra w zycie (B3/S23) na plaszczyznie: tu wzor zachowalby sie inaczej"});
     }
     if (w.ile == 0) {

@@ -346,6 +346,40 @@ TEST(Words, CarryNoC1Controls)
     EXPECT_EQ(refused.errors.find("\xc2\x9b"), std::string::npos) << refused.errors;
 }
 
+// A name, a rule or a comment of a megabyte is shown cut to a line that a
+// person reads, with ... after it, and never inside a letter of UTF-8.
+TEST(Words, ALongNameRuleOrCommentIsCut)
+{
+    const std::string mega(1 << 20, 'n');
+    std::string letters = "a";  // so that the cut falls inside a letter
+    for (int i = 0; i < 1 << 19; ++i) {
+        letters += "\xc5\x9b";
+    }
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::string shows;  // how the cut text begins, in the output or the refusal
+    };
+    for (const Case& k : {Case{"a name in RLE", "#N " + mega + "\nx = 1, y = 1\no!\n", "nnnnnnnnnn"},
+                          Case{"a name in UTF-8", "#N " + letters + "\nx = 1, y = 1\no!\n", "a\xc5\x9b\xc5\x9b"},
+                          Case{"a plaintext's name", "!Name: " + mega + "\nO\n", "nnnnnnnnnn"},
+                          Case{"a comment", "#C " + mega + "\nx = 1, y = 1\no!\n", "nnnnnnnnnn"},
+                          Case{"a Life 1.06 comment", "#Life 1.06\n#D " + mega + "\n0 0\n", "nnnnnnnnnn"},
+                          Case{"a rule", "x = 1, y = 1, rule = B36/S23" + mega + "\no!\n", "regula B36/S23nnnnnnnnnn"},
+                          Case{"a Life 1.05 rule", "#Life 1.05\n#R 23/36" + mega + "\n#P 0 0\n*\n", "regula 23/36nnnnn"}}) {
+        SCOPED_TRACE(k.name);
+        const TemporaryFile made("long.rle");
+        std::ofstream(made.path(), std::ios::binary) << k.contents;
+        const Converted c = Convert({made.path()});
+        const std::string& shown = c.status == 0 ? c.out : c.errors;
+        ASSERT_TRUE(c.status == 0 || c.status == 1) << c.errors;
+        EXPECT_NE(shown.find(k.shows), std::string::npos) << shown.substr(0, 300);
+        EXPECT_LT(shown.size(), 2000u) << shown.substr(0, 300);
+        EXPECT_NE(shown.find("..."), std::string::npos) << shown.substr(0, 300);
+        EXPECT_EQ(shown.find('?'), std::string::npos) << "a letter cut:\n" << shown.substr(0, 300);
+    }
+}
+
 // Line ends of every kind, and a byte-order mark, read as plain lines; a
 // gzip file of two members is read whole, as zcat reads it. The plaintext
 // has an empty row, which counts its line ends: CR CR LF is one, and CR CR
