@@ -278,6 +278,8 @@ const Cells kGliderCentred = {{35, 9}, {36, 10}, {34, 11}, {35, 11}, {36, 11}};
 INSTANTIATE_TEST_SUITE_P(Files, Accepted, testing::Values(
     // A Life 1.05 #P with no coordinates is #P 0 0.
     AcceptedCase{"Life105BareP", "#Life 1.05\n#P\n.**\n**.\n\n....*\n", kCentred},
+    // ... also after another block: its block is not put under that one.
+    AcceptedCase{"Life105BarePAfterABlock", "#Life 1.05\n#P 3 0\n*\n#P\n*\n", {{34, 10}, {37, 10}}, "4 x 1 komorek"},
     // The digits of a rule's halves in any order, and twice.
     AcceptedCase{"RuleDigitsInAnyOrder", "x = 5, y = 4, rule = B3/S32\nb2o$2o2$4bo!\n", kCentred},
     AcceptedCase{"RuleDigitsTwice", "x = 5, y = 4, rule = b33/s232\nb2o$2o2$4bo!\n", kCentred},
@@ -301,6 +303,34 @@ INSTANTIATE_TEST_SUITE_P(Files, Accepted, testing::Values(
     // way to the box of the cells.
     AcceptedCase{"ABoxTooBigAroundAGlider", "x = 72, y = 5\nbo$2bo$3o!\n", kGliderCentred, "3 x 3 komorek"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Runs too long for the board are not walked cell by cell, neither the
+// first nor those after more cells than the board has, when no more are
+// kept: 3000 cells and then 400 runs of a million million cells are
+// refused at once, where walking them would take days.
+TEST(Refusals, LongRunsAfterManyCellsAreNotWalked)
+{
+    const TemporaryFile made("long-runs.rle");
+    std::ofstream(made.path()) << "x = 3, y = 3\n"
+                               << Repeated("ob", 3000) << "$\n"
+                               << Repeated("1000000000000o$\n", 400) << "!\n";
+    const Converted c = Convert({made.path()});
+    EXPECT_EQ(c.status, 1) << c.errors;
+    EXPECT_NE(c.errors.find("wzor ma 1000000000000 x 401 komorek"), std::string::npos) << c.errors;
+}
+
+// Comments are kept up to 64 KiB in all, the first of them.
+TEST(Words, KeepAtMost64KiBOfComments)
+{
+    const TemporaryFile made("comments.rle");
+    std::ofstream(made.path()) << "#C the first\n"
+                               << Repeated("#C " + std::string(97, 'c') + "\n", 3000) << "x = 1, y = 1\no!\n";
+    const Converted c = Convert({made.path()});
+    ASSERT_EQ(c.status, 0) << c.errors;
+    EXPECT_NE(c.out.find("\nthe first\n"), std::string::npos) << c.out.substr(0, 300);
+    EXPECT_GT(c.out.size(), 60u << 10);
+    EXPECT_LE(c.out.size(), (64u << 10) + 200) << "more comments than 64 KiB";
+}
 
 // A refusal after --rotate gives the size as turned, and says it is.
 TEST(Refusals, TurnedSaysTheSizeAsTurned)
