@@ -982,6 +982,7 @@ constexpr char UZYCIE[] =
     "  c                  czysta plansza\n"
     "  r                  losowo, kazda komorka zywa z szansa pol na pol\n"
     "  u                  cofnij (i tak dalej, az do planszy z poczatku)\n"
+    "  z                  plansza do pliku RLE w biezacym katalogu\n"
     "  ?                  wszystkie klawisze na jednym ekranie\n"
     "  Enter              start: dialog na standardowe wyjscie\n"
     "  q, Esc             wyjscie bez niczego\n"

@@ -583,6 +583,12 @@ constexpr char UZYCIE[] =
     "a Enter zaczyna od niej nowa gre; q konczy wszystko. PLIK - to dialog\n"
     "ze standardowego wejscia.\n"
     "\n"
+    "W edytorze: strzalki albo h j k l ruch, spacja komorka, mysz rysuje, c czysc,\n"
+    "r losowo, u cofnij, z zapisz, Enter start, q wyjscie; wszystkie klawisze:\n"
+    "? w edytorze albo gra-w-zycie-edytor --help.\n"
+    "W czasie gry: spacja pauza, n krok, b wstecz, r od nowa, z zapisz, k kolor,\n"
+    "+ - tempo, e edycja, q koniec; wszystkie: gra-w-zycie-wolno --help.\n"
+    "\n"
     "  --help     ten opis\n"
     "  --version  wersja\n";
 

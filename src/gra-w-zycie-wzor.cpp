@@ -665,7 +665,8 @@ bool wczytaj_plik(std::FILE* plik, const char* nazwa, std::string& tekst, Blad& 
     }
     if (odczyt == Odczyt::blad) {
         const int powod = errno;
-        return blad(b, "nie da sie przeczytac pliku: " + dlaczego(plik != stdin && to_folder(nazwa) ? EISDIR : powod));
+        return blad(b, plik != stdin ? nie_da_sie(nazwa, "nie da sie przeczytac pliku", powod)
+                                     : "nie da sie przeczytac pliku: " + dlaczego(powod));
     }
     return true;
 }
@@ -912,8 +913,7 @@ int przerob(const Ustawienia& u)
 #endif
     std::FILE* plik = std::strcmp(u.plik, "-") == 0 ? stdin : std::fopen(u.plik, "rb");
     if (plik == nullptr) {
-        const int powod = errno;
-        odmowa(u, {"nie da sie otworzyc pliku: " + dlaczego(to_folder(u.plik) ? EISDIR : powod)});
+        odmowa(u, {nie_da_sie(u.plik, "nie da sie otworzyc pliku", errno)});
     }
     std::string tekst;
     const bool przeczytany = wczytaj_plik(plik, u.plik, tekst, b);

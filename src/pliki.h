@@ -151,12 +151,17 @@ inline Odczyt wczytaj(std::FILE* f, std::string& tekst)
     return std::ferror(f) != 0 ? Odczyt::blad : Odczyt::caly;
 }
 
-// Whether `nazwa` is a folder: some systems open one and fail at the read,
-// others refuse to open it with a reason of their own.
-inline bool to_folder(const char* nazwa)
+// Why the file `nazwa` could not be opened or read (`co`, "nie da sie
+// otworzyc pliku" or "nie da sie przeczytac pliku"), with errno `blad`. A
+// folder is said to be one, the same everywhere: some systems open one and
+// fail at the read, others refuse to open it, each with a reason of its own.
+inline std::string nie_da_sie(const char* nazwa, const char* co, int blad)
 {
     struct stat stan = {};
-    return stat(nazwa, &stan) == 0 && (stan.st_mode & S_IFMT) == S_IFDIR;
+    if (stat(nazwa, &stan) == 0 && (stan.st_mode & S_IFMT) == S_IFDIR) {
+        return dlaczego(EISDIR);
+    }
+    return std::string(co) + ": " + dlaczego(blad);
 }
 
 // All of the file `nazwa` into `tekst`: nothing if it is read whole, or
@@ -165,8 +170,7 @@ inline std::string wczytaj_plik(const char* nazwa, std::string& tekst)
 {
     std::FILE* f = std::fopen(nazwa, "rb");
     if (f == nullptr) {
-        const int blad = errno;
-        return "nie da sie otworzyc pliku: " + dlaczego(to_folder(nazwa) ? EISDIR : blad);
+        return nie_da_sie(nazwa, "nie da sie otworzyc pliku", errno);
     }
     const Odczyt odczyt = wczytaj(f, tekst);
     const int blad = errno;
@@ -175,7 +179,7 @@ inline std::string wczytaj_plik(const char* nazwa, std::string& tekst)
         return "plik jest wiekszy niz 16 MiB";
     }
     if (odczyt == Odczyt::blad) {
-        return "nie da sie przeczytac pliku: " + dlaczego(to_folder(nazwa) ? EISDIR : blad);
+        return nie_da_sie(nazwa, "nie da sie przeczytac pliku", blad);
     }
     return std::string();
 }
