@@ -96,17 +96,7 @@ TEST_P(TerminalGivenBack, WhateverArrivesWhen)
     Emulator screen;
     std::string received;
     const auto deadline = steady_clock::now() + seconds(30);
-    const auto until = [&](const auto& done) {
-        while (!done()) {
-            const std::string bytes = terminal.Read(deadline);
-            if (bytes.empty()) {
-                return false;
-            }
-            received += bytes;
-            screen.Feed(bytes);
-        }
-        return true;
-    };
+    const auto until = [&](const auto& done) { return ReadUntil(terminal, screen, done, deadline, &received); };
     std::string stream = Checkerboards(400);
     std::size_t typed = 0;
     const auto type_more = [&] {
@@ -166,10 +156,7 @@ TEST_P(TerminalGivenBack, WhateverArrivesWhen)
         terminal.StopOutput(false);
         return;  // what could not go out was given up on
     }
-    for (std::string bytes; !(bytes = terminal.Read(steady_clock::now() + milliseconds(100))).empty();) {
-        received += bytes;
-        screen.Feed(bytes);
-    }
+    ReadFor(terminal, screen, milliseconds(100), &received);
     const std::size_t begun = received.rfind(kBeginUpdate);
     ASSERT_NE(begun, std::string::npos);
     EXPECT_NE(received.find(kEndUpdate, begun), std::string::npos) << "a synchronized update was left open";

@@ -338,7 +338,9 @@ class WindowsConsole : public testing::TestWithParam<ConsoleCase> {};
 // to a console, which an older one shows as text. Once it is stopped with
 // Ctrl-C, the console's own buffer, which the console shows again, must be
 // blank: nothing written to it since it was last blanked whole, and the
-// console's input mode must be what it was. The viewer shows its status
+// console's input mode must be what it was. The viewer's colours keep the
+// console's background (the shim gives every buffer a blue one). The
+// viewer shows its status
 // line under the board, pauses on space and steps on by one on n, keys
 // that come through the console's own input (b goes back one), and drops
 // the keys typed before its boards began (a q among them); it gives the
@@ -364,6 +366,8 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
     setenv("GRA_W_ZYCIE_SHIM_LOG", WinePath(log).c_str(), 1);
     const TemporaryFile keys("shim.keys");
     setenv("GRA_W_ZYCIE_SHIM_KEYS", WinePath(keys.path()).c_str(), 1);
+    // The viewer's cells in colour, whose background the shim checks.
+    unsetenv("NO_COLOR");
     std::vector<std::string> command = ProgramCommand();
     command.back() = launcher;
     command.push_back(WinePath(shim));
@@ -448,6 +452,8 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
     }
     EXPECT_EQ(Lines(log, "CreateConsoleScreenBuffer"), 2) << "screen buffers made";
     EXPECT_EQ(Lines(log, "escape to the console"), 0) << "escapes written to the console";
+    EXPECT_EQ(Lines(log, "a cell's colour without the console's background"), 0)
+        << "the cells' colours wrote over the console's background";
 
     if (pacer) {
         // Space pauses, n shows the next generation and no more.

@@ -13,6 +13,9 @@
 //   standard output), and every blanking of the whole of it, so that a test
 //   can tell what that buffer holds when the program has ended. Wine's
 //   console cannot be asked: reading one of its buffers may give another's.
+// - Every screen buffer made gets a blue background, as a console may have
+//   one, and a cell's colour written with WriteConsoleOutputAttribute
+//   without it is logged: a program must keep the console's background.
 //
 // The log is the file named by GRA_W_ZYCIE_SHIM_LOG; "loaded" is its first
 // line, once both calls are in place.
@@ -27,11 +30,14 @@ using WriteConsoleAFunction = BOOL(WINAPI*)(HANDLE, const VOID*, DWORD, LPDWORD,
 using CreateConsoleScreenBufferFunction = HANDLE(WINAPI*)(DWORD, DWORD, const SECURITY_ATTRIBUTES*, DWORD, LPVOID);
 using WriteFileFunction = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
 using FillFunction = BOOL(WINAPI*)(HANDLE, CHAR, DWORD, COORD, LPDWORD);
+using AttributeFunction = BOOL(WINAPI*)(HANDLE, const WORD*, DWORD, COORD, LPDWORD);
 
 WriteConsoleAFunction real_write = nullptr;
 CreateConsoleScreenBufferFunction real_create = nullptr;
 WriteFileFunction real_write_file = nullptr;
 FillFunction real_fill = nullptr;
+AttributeFunction real_attribute = nullptr;
+constexpr WORD kBackground = BACKGROUND_BLUE;
 HANDLE own_buffer = INVALID_HANDLE_VALUE;  // the console's own, standard output
 
 void Log(const char* line)
@@ -92,7 +98,23 @@ HANDLE WINAPI LoggedCreateConsoleScreenBuffer(DWORD access, DWORD share, const S
                                               DWORD flags, LPVOID data)
 {
     Log("CreateConsoleScreenBuffer");
-    return real_create(access, share, security, flags, data);
+    const HANDLE buffer = real_create(access, share, security, flags, data);
+    if (buffer != INVALID_HANDLE_VALUE) {
+        SetConsoleTextAttribute(buffer, kBackground | FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
+    }
+    return buffer;
+}
+
+BOOL WINAPI CheckedWriteConsoleOutputAttribute(HANDLE console, const WORD* attributes, DWORD length, COORD from,
+                                               LPDWORD written)
+{
+    for (DWORD i = 0; i < length; ++i) {
+        if ((attributes[i] & 0xf0) != kBackground) {
+            Log("a cell's colour without the console's background");
+            break;
+        }
+    }
+    return real_attribute(console, attributes, length, from, written);
 }
 
 // Points the game's imports of `name` from kernel32 at `function`.
@@ -144,8 +166,14 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
         reinterpret_cast<WriteFileFunction>(reinterpret_cast<void*>(GetProcAddress(kernel32, "WriteFile")));
     real_fill = reinterpret_cast<FillFunction>(
         reinterpret_cast<void*>(GetProcAddress(kernel32, "FillConsoleOutputCharacterA")));
+    real_attribute = reinterpret_cast<AttributeFunction>(
+        reinterpret_cast<void*>(GetProcAddress(kernel32, "WriteConsoleOutputAttribute")));
     own_buffer = GetStdHandle(STD_OUTPUT_HANDLE);
     const HMODULE game = GetModuleHandleA(nullptr);
+    // Only the viewer colours its cells so.
+    if (real_attribute != nullptr) {
+        (void)Replace(game, "WriteConsoleOutputAttribute", reinterpret_cast<void*>(&CheckedWriteConsoleOutputAttribute));
+    }
     // The C library writes the program's standard output with WriteFile,
     // from its own DLL.
     for (const HMODULE module : {game, GetModuleHandleA("msvcrt.dll")}) {

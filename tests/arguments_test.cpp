@@ -1,0 +1,169 @@
+// What the four programs around the game say of their arguments and of the
+// files they cannot read: --help and --version wherever they stand, an
+// unknown option named, and a file refused in one line of Polish that
+// names it cleaned of anything a terminal would act on.
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono;
+
+struct Said {
+    int status;
+    std::string out;
+    std::string errors;
+};
+
+// What `command` prints and how it ends, with nothing on its standard
+// input; a Windows build's CR LF line ends are taken as LF.
+Said SaidBy(const std::vector<std::string>& command)
+{
+    Program program(Output::Pipe, false, Input::Pipe, command);
+    program.Exchange("", true, [](const std::string&) { return false; }, seconds(30));
+    const int status = program.WaitForExit(seconds(30));
+    std::string errors = program.errors();
+    errors.erase(std::remove(errors.begin(), errors.end(), '\r'), errors.end());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, program.output(), errors};
+}
+
+struct Companion {
+    const char* label;
+    const char* name;
+    std::vector<std::string> (*command)(const std::vector<std::string>&);
+    const char* argument;  // one that it takes, to stand before --help
+};
+
+void PrintTo(const Companion& c, std::ostream* os) { *os << c.label; }
+
+class CompanionArguments : public testing::TestWithParam<Companion> {};
+
+// --help and --version after another argument, as before it; an option
+// that the program does not know is named, cleaned, in one line, with
+// status 2 and nothing on standard output.
+TEST_P(CompanionArguments, HelpAnywhereAndUnknownOptionsNamed)
+{
+    const Companion& c = GetParam();
+    const std::string name = c.name;
+    for (const auto& words : {std::vector<std::string>{"--help"}, std::vector<std::string>{c.argument, "--help"}}) {
+        SCOPED_TRACE(ShellWords(words));
+        const Said help = SaidBy(c.command(words));
+        EXPECT_EQ(help.status, 0) << help.errors;
+        EXPECT_EQ(help.out.rfind("Uzycie: ", 0), 0U) << help.out;
+        EXPECT_NE(help.out.find(name), std::string::npos) << help.out;
+    }
+    const Said version = SaidBy(c.command({c.argument, "--version"}));
+    EXPECT_EQ(version.status, 0) << version.errors;
+    EXPECT_EQ(version.out.rfind(name + " 1.", 0), 0U) << version.out;
+
+    struct Unknown {
+        std::string option;
+        std::string shown;
+    };
+    for (const Unknown& u : {Unknown{"--nie-ma-takiej", "--nie-ma-takiej"}, Unknown{"-x", "-x"},
+                             Unknown{"--kolor\x1b[2J\x9b" "31m", "--kolor?[2J?31m"}}) {
+        SCOPED_TRACE(u.shown);
+        const Said said = SaidBy(c.command({u.option}));
+        EXPECT_EQ(said.status, 2);
+        EXPECT_EQ(said.out, "");
+        if (WindowsBuild() && u.shown != u.option) {
+            continue;  // Wine passes the bytes of an argument through a code page
+        }
+        EXPECT_EQ(said.errors, name + ": nieznana opcja " + u.shown + " (wiecej: " + name + " --help)\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CompanionArguments, testing::Values(
+    Companion{"Viewer", "gra-w-zycie-wolno", PacerCommand, "5"},
+    Companion{"Editor", "gra-w-zycie-edytor", EditorCommand, "plik.txt"},
+    Companion{"OneCommand", "gra-w-zycie-graj", PlayCommand, "plik.txt"},
+    Companion{"Converter", "gra-w-zycie-wzor", ConverterCommand, "plik.rle"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Each --help says where every key is: the editor's lists z, and the one
+// command's lists the keys of both, or where the rest are.
+TEST(CompanionHelp, ListsTheKeys)
+{
+    EXPECT_NE(SaidBy(EditorCommand({"--help"})).out.find("\n  z  "), std::string::npos);
+    const std::string play = SaidBy(PlayCommand({"--help"})).out;
+    for (const char* said : {"spacja pauza", "e edycja", "z zapisz", "u cofnij", "gra-w-zycie-edytor --help",
+                             "gra-w-zycie-wolno --help"}) {
+        EXPECT_NE(play.find(said), std::string::npos) << said << " missing in:\n" << play;
+    }
+}
+
+struct Refused {
+    const char* name;
+    std::string file;     // under the test's own folder
+    std::string shown;    // the file's name as the line shows it
+    std::string reason;   // as the editor and the one command say it
+    std::string converter;  // as the converter says it, where it says it otherwise
+};
+
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
+
+class FileRefused : public testing::TestWithParam<Refused> {};
+
+// A file that cannot be read is refused, with status 1, in one line that
+// says why in Polish where people meet the reason, by the editor, the one
+// command and the converter alike.
+TEST_P(FileRefused, SaysWhyInPolish)
+{
+    const Refused& c = GetParam();
+    const bool c1 = c.file != c.shown;
+    if (WindowsBuild() && c1) {
+        GTEST_SKIP() << "Wine passes the bytes of a file's name through a code page";
+    }
+    const TemporaryFile folder("refused-files");
+    ASSERT_EQ(mkdir(folder.path().c_str(), 0700), 0);
+    const std::string path = folder.path() + "/" + c.file;
+    if (c.file == "za-duzy.rle") {
+        std::ofstream(path, std::ios::binary) << std::string((16 << 20) + 1, '#');
+    } else if (c.file == "folder") {
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    } else if (c.file == "zamkniety.rle") {
+        if (geteuid() == 0) {
+            GTEST_SKIP() << "root may read any file";
+        }
+        std::ofstream(path) << "x = 1, y = 1\no!\n";
+        ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    }
+    for (const auto& [program, command] :
+         {std::pair{"gra-w-zycie-edytor", EditorCommand({path})}, std::pair{"gra-w-zycie-graj", PlayCommand({path})},
+          std::pair{"gra-w-zycie-wzor", ConverterCommand({path})}}) {
+        SCOPED_TRACE(program);
+        const Said said = SaidBy(command);
+        EXPECT_EQ(said.status, 1);
+        EXPECT_EQ(said.out, "");
+        const std::string reason =
+            std::string(program) == "gra-w-zycie-wzor" && !c.converter.empty() ? c.converter : c.reason;
+        EXPECT_EQ(said.errors, std::string(program) + ": " + folder.path() + "/" + c.shown + ": " + reason + "\n");
+    }
+    (void)remove(path.c_str());
+    (void)rmdir(path.c_str());
+    (void)rmdir(folder.path().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileRefused, testing::Values(
+    Refused{"NoSuchFile", "nie-ma-takiego.rle", "nie-ma-takiego.rle", "nie da sie otworzyc pliku: nie ma takiego pliku",
+            ""},
+    Refused{"NotAllowed", "zamkniety.rle", "zamkniety.rle", "nie da sie otworzyc pliku: nie wolno go czytac", ""},
+    Refused{"AFolder", "folder", "folder", "to folder, a nie plik", ""},
+    Refused{"TooBig", "za-duzy.rle", "za-duzy.rle", "plik jest wiekszy niz 16 MiB",
+            "plik wiekszy niz 16 MiB: to nie jest wzor na te plansze"},
+    // A CSI as one byte, which a terminal may take as ESC [, and an escape.
+    Refused{"ControlsInTheName", "a\x9b" "31m\x1b[2Jb.rle", "a?31m?[2Jb.rle",
+            "nie da sie otworzyc pliku: nie ma takiego pliku", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
