@@ -268,7 +268,7 @@ std::string argv0 = PROGRAM;
 #ifdef _WIN32
 
 // The converter's output for `plik`, read through a pipe; its refusal goes
-// straight to standard error. Returns its exit status, or -1 if it could
+// straight to standard error, in the editor's name (--caller). Returns its exit status, or -1 if it could
 // not be started.
 int przez_konwerter(const char* plik, std::string& wynik)
 {
@@ -277,7 +277,7 @@ int przez_konwerter(const char* plik, std::string& wynik)
         program = "gra-w-zycie-wzor.exe";  // CreateProcess looks on PATH
     }
     // The file as one argument, quoted as the C library splits a command line.
-    std::string linia = "gra-w-zycie-wzor --";
+    std::string linia = std::string("gra-w-zycie-wzor --caller ") + PROGRAM + " --";
     dopisz(linia, plik);
     SECURITY_ATTRIBUTES dziedziczy = {sizeof dziedziczy, nullptr, TRUE};
     HANDLE czytaj = nullptr;
@@ -316,7 +316,7 @@ int przez_konwerter(const char* plik, std::string& wynik)
 #else
 
 // The converter's output for `plik`, read through a pipe; its refusal goes
-// straight to standard error. Returns its exit status, or -1 if it could
+// straight to standard error, in the editor's name (--caller). Returns its exit status, or -1 if it could
 // not be started. The file is one argument after "--": no name can be
 // taken for an option or reach a shell.
 int przez_konwerter(const char* plik, std::string& wynik)
@@ -335,9 +335,10 @@ int przez_konwerter(const char* plik, std::string& wynik)
         (void)close(rura[0]);
         (void)close(rura[1]);
         if (access(obok.c_str(), X_OK) == 0) {
-            (void)execl(obok.c_str(), "gra-w-zycie-wzor", "--", plik, static_cast<char*>(nullptr));
+            (void)execl(obok.c_str(), "gra-w-zycie-wzor", "--caller", PROGRAM, "--", plik, static_cast<char*>(nullptr));
         }
-        (void)execlp("gra-w-zycie-wzor", "gra-w-zycie-wzor", "--", plik, static_cast<char*>(nullptr));
+        (void)execlp("gra-w-zycie-wzor", "gra-w-zycie-wzor", "--caller", PROGRAM, "--", plik,
+                     static_cast<char*>(nullptr));
         _exit(127);
     }
     (void)close(rura[1]);

@@ -545,7 +545,8 @@ void przygotuj(const char* argv0)
 // === main ==================================================================
 
 // The dialogue of `plik`: the file itself, if it is one, or what the
-// converter makes of it. A refusal ends it all here.
+// converter makes of it. A refusal ends it all here; the converter says
+// its own in this program's name (--caller), the one the player started.
 std::string dialog_z(const char* plik)
 {
     std::string tekst;
@@ -565,7 +566,7 @@ std::string dialog_z(const char* plik)
         return tekst;
     }
     std::string dialog;
-    const Koniec koniec = z_wyjsciem({program("gra-w-zycie-wzor"), "--", plik}, dialog);
+    const Koniec koniec = z_wyjsciem({program("gra-w-zycie-wzor"), "--caller", PROGRAM, "--", plik}, dialog);
     if (koniec != 0) {
         zakoncz(koniec == 2 ? 1 : koniec, "gra-w-zycie-wzor");  // a refusal it has said
     }

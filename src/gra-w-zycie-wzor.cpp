@@ -11,8 +11,9 @@
 // and comments, which the game never reads.
 //
 // A pattern for another rule, one too big for the 70 x 20 board, or an
-// empty one is refused, with one line on standard error, and nothing goes
-// to standard output: a picture that runs differently here, or is cut at the
+// empty one is refused, with one line on standard error (which begins with
+// the name that --caller gives, when the editor or the one command runs it
+// for a player), and nothing goes to standard output: a picture that runs differently here, or is cut at the
 // board's edge, is worse than none. Memory stays bounded whatever the file
 // holds: it is read up to a limit, and no more cells are kept than the board
 // has room for.
@@ -837,6 +838,9 @@ bool to_zycie(std::string_view regula)
 
 struct Ustawienia {
     const char* plik = nullptr;
+    // The program whose name begins a refusal: this one, or the one that
+    // runs it for a player, who started that one and knows its name.
+    std::string program = "gra-w-zycie-wzor";
     bool przy = false;  // --at
     int kolumna = 0;
     int rzad = 0;
@@ -896,7 +900,7 @@ std::string nazwa_pliku(const char* plik)
 
 [[noreturn]] void odmowa(const Ustawienia& u, const Blad& b)
 {
-    std::string linia = "gra-w-zycie-wzor: " + nazwa_pliku(u.plik) + ": ";
+    std::string linia = u.program + ": " + nazwa_pliku(u.plik) + ": ";
     if (b.linia > 0) {
         linia += "linia " + std::to_string(b.linia) + ": ";
     }
@@ -939,16 +943,15 @@ int przerob(const Ustawienia& u)
     const std::string jak_obrocony =
         std::count(u.obroty.begin(), u.obroty.end(), 'r') % 2 == 1 ? " (po obrocie o cwierc)" : "";
     if (szerokosc > KOLUMNY || wysokosc > RZEDY || w.za_wiele) {
-        odmowa(u, {"wzor ma " + rozmiar + " komorek" + jak_obrocony + ", plansza 70 x 20"});
+        odmowa(u, {"wzor ma " + rozmiar + " komorek" + jak_obrocony + " i nie miesci sie na planszy 70 x 20"});
     }
     // Centred, what is left over going to the right and the bottom; or with
     // its top left corner where asked.
     const std::int64_t kolumna = u.przy ? u.kolumna : (KOLUMNY - szerokosc) / 2 + 1;
     const std::int64_t rzad = u.przy ? u.rzad : (RZEDY - wysokosc) / 2 + 1;
     if (kolumna - 1 + szerokosc > KOLUMNY || rzad - 1 + wysokosc > RZEDY) {
-        odmowa(u, {"wzor ma " + rozmiar + " komorek" + jak_obrocony + ", plansza 70 x 20: od kolumny " +
-                   std::to_string(kolumna) +
-                   ", rzedu " + std::to_string(rzad) + " sie nie miesci"});
+        odmowa(u, {"wzor ma " + rozmiar + " komorek" + jak_obrocony + " i od kolumny " + std::to_string(kolumna) +
+                   ", rzedu " + std::to_string(rzad) + " nie miesci sie na planszy 70 x 20"});
     }
 
     std::string dialog;
@@ -985,6 +988,7 @@ constexpr char UZYCIE[] =
     "  --at KOLUMNA RZAD  lewy gorny rog wzoru w tej kolumnie (1-70) i rzedzie (1-20)\n"
     "  --rotate           obrot o cwierc w prawo (mozna kilka razy)\n"
     "  --flip             odbicie lewo-prawo\n"
+    "  --caller PROGRAM   odmowa zaczyna sie od nazwy PROGRAMU, ktory go uruchamia\n"
     "  --help             ten opis\n"
     "  --version          wersja\n";
 
@@ -1036,6 +1040,11 @@ int main(int argc, char** argv)
             }
             u.przy = true;
             i += 2;
+        } else if (std::strcmp(a, "--caller") == 0) {
+            if (i + 1 >= argc || bez_sterujacych(argv[i + 1]).empty()) {
+                zle_argumenty("--caller chce nazwy programu");
+            }
+            u.program = bez_sterujacych(argv[++i]);
         } else if (std::strcmp(a, "--rotate") == 0) {
             u.obroty += 'r';
         } else if (std::strcmp(a, "--flip") == 0) {

@@ -216,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Files, Refusals, testing::Values(
     RefusalCase{"ABoundedGridTooSmall", "", "regula B3/S23:P4,4", "x = 5, y = 4, rule = B3/S23:P4,4\nb2o$2o2$4bo!\n"},
     // A header too big for the board says nothing of the cells: they are
     // too wide themselves.
-    RefusalCase{"TooBigByItsCells", "huge-header.rle", "wzor ma 100000000 x 1 komorek, plansza 70 x 20"},
-    RefusalCase{"TooWideByItsCells", "too-wide.rle", "wzor ma 80 x 12 komorek, plansza 70 x 20"},
+    RefusalCase{"TooBigByItsCells", "huge-header.rle", "wzor ma 100000000 x 1 komorek i nie miesci sie na planszy 70 x 20"},
+    RefusalCase{"TooWideByItsCells", "too-wide.rle", "wzor ma 80 x 12 komorek i nie miesci sie na planszy 70 x 20"},
     RefusalCase{"TooTallEvenTurned", "", "wzor ma 1 x 71 komorek", "x = 1, y = 71\no70$o!\n"},
     RefusalCase{"Empty", "empty.rle", "ani jednej zywej"},
     RefusalCase{"Macrocell", "macrocell.mc", "macrocell"},
@@ -339,8 +339,28 @@ TEST(Refusals, TurnedSaysTheSizeAsTurned)
     std::ofstream(made.path()) << "x = 21, y = 2\n21o$o!\n";
     const Converted c = Convert({"--rotate", made.path()});
     EXPECT_EQ(c.status, 1);
-    EXPECT_NE(c.errors.find("wzor ma 2 x 21 komorek (po obrocie o cwierc), plansza 70 x 20"), std::string::npos)
+    EXPECT_NE(c.errors.find("wzor ma 2 x 21 komorek (po obrocie o cwierc) i nie miesci sie na planszy 70 x 20"),
+              std::string::npos)
         << c.errors;
+}
+
+// A program that runs the converter for a player names itself with
+// --caller, and a refusal begins with that name, the one the player knows;
+// wrong arguments are still the converter's own.
+TEST(Refusals, BeginWithTheCallersName)
+{
+    const Converted c = Convert({"--caller", "gra-w-zycie-graj", "--", File("too-wide.rle")});
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.out, "");
+    EXPECT_EQ(c.errors.rfind("gra-w-zycie-graj: " + File("too-wide.rle") +
+                                 ": wzor ma 80 x 12 komorek i nie miesci sie na planszy 70 x 20",
+                             0),
+              0u)
+        << c.errors;
+    EXPECT_EQ(std::count(c.errors.begin(), c.errors.end(), '\n'), 1) << c.errors;
+    const Converted wrong = Convert({"--caller", "gra-w-zycie-graj", "--size", File("proba.rle")});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.errors.rfind("gra-w-zycie-wzor: ", 0), 0u) << wrong.errors;
 }
 
 // The escapes in a file's words are not passed on to the terminal that
@@ -504,6 +524,7 @@ INSTANTIATE_TEST_SUITE_P(Options, Placement, testing::Values(
     PlaceCase{"PastTheBottom", {"--at", "1", "18"}, {}},
     PlaceCase{"PastTheBottomRight", {"--at", "67", "18"}, {}},
     PlaceCase{"PastTheRightAtTheBottom", {"--at", "67", "17"}, {}},
+    PlaceCase{"ForACaller", {"--caller", "gra-w-zycie-edytor", "--at", "66", "17"}, Proba(66, 17)},
     PlaceCase{"Turned", {"--rotate", "--at", "32", "9"}, kTurned},
     PlaceCase{"TurnedFourTimes", {"--rotate", "--rotate", "--rotate", "--rotate"}, kCentred},
     PlaceCase{"Mirrored", {"--flip", "--at", "32", "9"}, kMirrored},
@@ -552,7 +573,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, WrongArguments, testing::Values(
     ArgumentCase{"AtColumn71", {"--at", "71", "5", File("proba.rle")}},
     ArgumentCase{"AtRow21", {"--at", "5", "21", File("proba.rle")}},
     ArgumentCase{"AtAWord", {"--at", "x", "5", File("proba.rle")}},
-    ArgumentCase{"AtOneNumber", {File("proba.rle"), "--at", "5"}}),
+    ArgumentCase{"AtOneNumber", {File("proba.rle"), "--at", "5"}},
+    ArgumentCase{"CallerWithoutAName", {File("proba.rle"), "--caller"}},
+    ArgumentCase{"CallerWithAnEmptyName", {"--caller", "", File("proba.rle")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Arguments, HelpAndVersion)

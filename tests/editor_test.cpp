@@ -371,8 +371,9 @@ TEST(EditorFile, OpensDialoguesAndPatternFilesAsTheConverterPlacesThem)
 }
 
 // A file that cannot be read, or holds a pattern that the board cannot
-// take, is refused with one line on standard error and status 1, and the
-// terminal is not touched at all.
+// take, is refused with one line on standard error in the editor's name,
+// also where the converter says why, and status 1, and the terminal is not
+// touched at all.
 TEST(EditorFile, RefusesBeforeTouchingTheTerminal)
 {
     SKIP_ON_WINDOWS();
@@ -382,10 +383,10 @@ TEST(EditorFile, RefusesBeforeTouchingTheTerminal)
     };
     const Refused cases[] = {
         {PatternFilesFolder() + "/no-such-file.rle", "gra-w-zycie-edytor: "},
-        {PatternFilesFolder() + "/too-wide.rle", "gra-w-zycie-wzor: "},
-        {PatternFilesFolder() + "/highlife.rle", "gra-w-zycie-wzor: "},
-        {PatternFilesFolder() + "/garbage.txt", "gra-w-zycie-wzor: "},
-        {PatternFilesFolder() + "/empty.rle", "gra-w-zycie-wzor: "},
+        {PatternFilesFolder() + "/too-wide.rle", "gra-w-zycie-edytor: "},
+        {PatternFilesFolder() + "/highlife.rle", "gra-w-zycie-edytor: "},
+        {PatternFilesFolder() + "/garbage.txt", "gra-w-zycie-edytor: "},
+        {PatternFilesFolder() + "/empty.rle", "gra-w-zycie-edytor: "},
         {PatternFilesFolder(), "gra-w-zycie-"},
     };
     for (const Refused& c : cases) {

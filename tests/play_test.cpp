@@ -195,8 +195,8 @@ TEST(Play, StartsFromAFileAtOnce)
     }
 }
 
-// A file refused is said in one line that stays on the terminal, before
-// anything is drawn, with status 1.
+// A file refused is said in one line that stays on the terminal, in the
+// one command's name, before anything is drawn, with status 1.
 TEST(Play, RefusesAFileInALineThatStays)
 {
     SKIP_ON_WINDOWS();
@@ -210,6 +210,7 @@ TEST(Play, RefusesAFileInALineThatStays)
         EXPECT_EQ(play.screen().text().find_first_not_of(" |\n"), std::string::npos)
             << "drawn on:\n" << play.screen().text();
         const std::string errors = play.terminal().errors();
+        EXPECT_EQ(errors.rfind("gra-w-zycie-graj: ", 0), 0u) << "not in the name of the program started:\n" << errors;
         EXPECT_NE(errors.find(".rle: "), std::string::npos) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     }
