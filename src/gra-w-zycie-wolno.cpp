@@ -43,7 +43,9 @@
 // the stream, the kept boards, the pace, its screen and its keys.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -123,8 +125,8 @@ struct Pokazana {
 } P;
 
 // Whether `tekst` is one of the game's boards, 20 lines of 70 digits ended
-// by LF or CR LF and nothing else; if it is, it becomes the board shown.
-bool rozpoznaj(const char* tekst, std::size_t dlugosc)
+// by LF or CR LF and nothing else; if it is, it becomes `dokad`.
+bool rozpoznaj(const char* tekst, std::size_t dlugosc, Pokazana& dokad)
 {
     char rzedy[RZEDY][KOLUMNY];
     int ile_zywych = 0;
@@ -150,8 +152,8 @@ bool rozpoznaj(const char* tekst, std::size_t dlugosc)
     if (i != dlugosc) {
         return false;
     }
-    std::memcpy(P.plansza, rzedy, sizeof P.plansza);
-    P.zywe = ile_zywych;
+    std::memcpy(dokad.plansza, rzedy, sizeof dokad.plansza);
+    dokad.zywe = ile_zywych;
     return true;
 }
 
@@ -160,17 +162,27 @@ bool rozpoznaj(const char* tekst, std::size_t dlugosc)
 // Every board shown on a terminal is kept, packed a cell to a bit, for b to
 // go back to and r to start again from: generation 0 always, and the last
 // ones in a ring of chunks, made as they are needed, up to 100,352 boards
-// in 17.2 MiB; past that the oldest give way, and the memory stays flat.
+// behind the newest one shown; past that the oldest give way. The ring
+// also holds the boards read ahead of the newest one shown, up to 100,000
+// of them (see "The fate"), so that it has room for 200,704 boards in
+// 34.3 MiB, and the memory stays flat.
 
 constexpr std::size_t BAJTY_PLANSZY = (RZEDY * KOLUMNY + 7) / 8;
 constexpr std::size_t NA_KAWALEK = 1024;  // boards to a chunk
 constexpr std::size_t KAWALKI = 98;
 constexpr long long ZACHOWANYCH = static_cast<long long>(NA_KAWALEK) * static_cast<long long>(KAWALKI);
+constexpr long long NAPRZOD = 100000;  // the most boards read ahead
+constexpr long long W_PIERSCIENIU = 2 * ZACHOWANYCH;
 
 struct Zachowane {
     unsigned char zero[BAJTY_PLANSZY] = {};  // generation 0
     std::vector<std::unique_ptr<unsigned char[]>> kawalki;
-    long long najnowsze = -1;  // the newest generation kept
+    long long najnowsze = -1;    // the newest generation shown
+    long long przeczytane = -1;  // the newest one read, shown or ahead
+    // The first generation of the fate, kept apart once it is known, for >
+    // to show even when the ring has let it go.
+    long long osobna = -1;
+    unsigned char osobno[BAJTY_PLANSZY] = {};
 } Z;
 
 unsigned char* miejsce(long long generacja)
@@ -178,7 +190,10 @@ unsigned char* miejsce(long long generacja)
     if (generacja == 0) {
         return Z.zero;
     }
-    const auto i = static_cast<std::size_t>(generacja % ZACHOWANYCH);
+    if (generacja == Z.osobna) {
+        return Z.osobno;
+    }
+    const auto i = static_cast<std::size_t>(generacja % W_PIERSCIENIU);
     if (Z.kawalki.size() <= i / NA_KAWALEK) {
         Z.kawalki.resize(i / NA_KAWALEK + 1);
     }
@@ -189,17 +204,23 @@ unsigned char* miejsce(long long generacja)
     return kawalek.get() + i % NA_KAWALEK * BAJTY_PLANSZY;
 }
 
+// `plansza` packed into `bity`, cell y * 70 + x at that bit.
+void spakuj(const char (&plansza)[RZEDY][KOLUMNY], unsigned char* bity)
+{
+    std::memset(bity, 0, BAJTY_PLANSZY);
+    for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
+        if (plansza[i / KOLUMNY][i % KOLUMNY] == '1') {
+            bity[i / 8] = static_cast<unsigned char>(bity[i / 8] | (1U << (i % 8)));
+        }
+    }
+}
+
 // Keeps the board shown as the newest generation, which it becomes.
 void zachowaj()
 {
     P.pokolenie = ++Z.najnowsze;
-    unsigned char* bity = miejsce(P.pokolenie);
-    std::memset(bity, 0, BAJTY_PLANSZY);
-    for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
-        if (P.plansza[i / KOLUMNY][i % KOLUMNY] == '1') {
-            bity[i / 8] = static_cast<unsigned char>(bity[i / 8] | (1U << (i % 8)));
-        }
-    }
+    Z.przeczytane = Z.najnowsze;
+    spakuj(P.plansza, miejsce(P.pokolenie));
 }
 
 // Makes kept generation `g` the board shown.
@@ -236,6 +257,291 @@ long long poprzednia(long long g)
 long long nastepna(long long g)
 {
     return std::max(g + 1, najstarsza());
+}
+
+// === The fate ==============================================================
+//
+// On a board of 70 x 20 whose edges are dead, every game ends in a cycle:
+// it dies out, stands still, or repeats itself. On a terminal the viewer
+// reads the game's boards ahead of the one it shows, as fast as the game
+// writes them, until it knows the first generation S whose board comes
+// again P generations later, P the smallest; the status line then says so
+// at once, and > goes there. With --koniec it reads nothing but that.
+//
+// Each board read gets a 64-bit hash, and a table gives the generations
+// that had each hash, from generation 0 to 1,000,000. The first board
+// whose hash was seen before, at S, and which is that board cell for cell,
+// gives the fate: S, and P the distance. Since the rule makes each board
+// from the one before, the first board to come again is where the cycle
+// begins, and it comes again after the shortest period. Board S is not
+// kept for this: it is made again with the rule from the nearest of the
+// boards kept every 1,024 generations. That is also why every board read
+// must be the rule's step from the one before: a stream where one is not is
+// no game's, and has no fate.
+//
+// Past generation 1,000,000 the table takes no more boards, and the memory
+// stays as it is: a board that comes again from there to one of the table
+// is still found as above. A cycle that begins later is found by keeping
+// the board of generation 1,000,000, then of 2,000,000, 4,000,000 and so
+// on, and comparing each board read with it: the first to be that board
+// gives P; S is then sought, with the rule, from the boards kept every
+// 1,024 generations, or, as they grow many, every 2,048, 4,096 and so on.
+// Both are exact; the fate is only told later, up to twice as late as it
+// could be.
+
+constexpr long long DO_TABLICY = 1000000;  // the last generation that the table takes
+constexpr long long CO_ILE = 1024;         // boards kept for the rule, every so many
+constexpr std::size_t PUNKTOW = 2048;      // the most of them; then every other goes
+constexpr int BITY_POKOLENIA = 20;         // generation + 1 in a slot of the table
+
+// A board for the rule: each of its columns as 20 bits, bit y row y.
+using Kolumny = std::array<std::uint32_t, KOLUMNY>;
+
+struct Los {
+    enum Stan { szuka, znany, obcy } stan = szuka;
+    long long od = -1;  // S
+    long long okres = 0;  // P
+    bool martwe = false;  // the board of S has no live cell
+    long long ile = 0;  // boards read
+    Kolumny ostatnia = {};  // the last of them
+    // Open addressing: each slot the top 44 bits of a hash and, below them,
+    // the generation that had it + 1; 0 is a free slot.
+    std::vector<std::uint64_t> tablica;
+    std::size_t w_tablicy = 0;
+    int bity_tablicy = 0;  // its size is 2 to this
+    std::vector<Kolumny> punkty;  // generations 0, co_ile, 2 co_ile ...
+    long long co_ile = CO_ILE;
+    Kolumny kotwica = {};  // past the table, the board compared with
+    long long przy_kotwicy = -1;  // and its generation
+    Kolumny plansza_od = {};  // board S, once it is known
+} L;
+
+// One generation of the rule: born with 3 live neighbours, alive with 2 or
+// 3, every neighbour past the edge dead. The neighbours of all 20 cells of
+// a column are counted at once, bit by bit, in three bits (8 counts as 0).
+Kolumny nastepne_pokolenie(const Kolumny& k)
+{
+    constexpr std::uint32_t RZAD = (1U << RZEDY) - 1;
+    Kolumny nowe = {};
+    for (int x = 0; x < KOLUMNY; ++x) {
+        const std::uint32_t lewa = x > 0 ? k[x - 1] : 0;
+        const std::uint32_t ta = k[x];
+        const std::uint32_t prawa = x + 1 < KOLUMNY ? k[x + 1] : 0;
+        std::uint32_t jeden = 0;
+        std::uint32_t dwa = 0;
+        std::uint32_t cztery = 0;
+        for (const std::uint32_t sasiad : {lewa << 1, lewa, lewa >> 1, ta << 1, ta >> 1, prawa << 1, prawa, prawa >> 1}) {
+            const std::uint32_t przeniesienie = jeden & sasiad;
+            jeden ^= sasiad;
+            cztery ^= dwa & przeniesienie;
+            dwa ^= przeniesienie;
+        }
+        nowe[x] = dwa & ~cztery & (jeden | ta) & RZAD;
+    }
+    return nowe;
+}
+
+Kolumny rozpakuj(const unsigned char* bity)
+{
+    Kolumny k = {};
+    for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
+        if ((bity[i / 8] >> (i % 8) & 1U) != 0) {
+            k[static_cast<std::size_t>(i % KOLUMNY)] |= 1U << (i / KOLUMNY);
+        }
+    }
+    return k;
+}
+
+void spakuj(const Kolumny& k, unsigned char* bity)
+{
+    std::memset(bity, 0, BAJTY_PLANSZY);
+    for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
+        if ((k[static_cast<std::size_t>(i % KOLUMNY)] >> (i / KOLUMNY) & 1U) != 0) {
+            bity[i / 8] = static_cast<unsigned char>(bity[i / 8] | (1U << (i % 8)));
+        }
+    }
+}
+
+std::uint64_t skrot(const Kolumny& k)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL;
+    for (const std::uint32_t kolumna : k) {
+        h = (h ^ kolumna) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31;
+    }
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBULL;
+    return h ^ (h >> 31);
+}
+
+// The board of generation `g`, made with the rule from the nearest board
+// kept for it.
+Kolumny plansza_pokolenia(long long g)
+{
+    Kolumny k = L.punkty[static_cast<std::size_t>(g / L.co_ile)];
+    for (long long i = g / L.co_ile * L.co_ile; i < g; ++i) {
+        k = nastepne_pokolenie(k);
+    }
+    return k;
+}
+
+// Twice the slots, each in its place again.
+void powieksz_tablice()
+{
+    std::vector<std::uint64_t> stara = std::move(L.tablica);
+    L.bity_tablicy = L.bity_tablicy == 0 ? 12 : L.bity_tablicy + 1;
+    L.tablica.assign(std::size_t{1} << L.bity_tablicy, 0);
+    const std::size_t maska = L.tablica.size() - 1;
+    for (const std::uint64_t wpis : stara) {
+        if (wpis != 0) {
+            std::size_t i = static_cast<std::size_t>(wpis >> (64 - L.bity_tablicy));
+            while (L.tablica[i] != 0) {
+                i = (i + 1) & maska;
+            }
+            L.tablica[i] = wpis;
+        }
+    }
+}
+
+void znaleziony(long long od, long long okres, const Kolumny& plansza)
+{
+    L.stan = Los::znany;
+    L.od = od;
+    L.okres = okres;
+    L.plansza_od = plansza;
+    L.martwe = std::all_of(plansza.begin(), plansza.end(), [](std::uint32_t kolumna) { return kolumna == 0; });
+}
+
+// Board `k`, of generation `g`, against the table: whether a board before
+// it is this one. Up to generation 1,000,000 it goes into the table too.
+bool w_tablicy(const Kolumny& k, long long g)
+{
+    if (g <= DO_TABLICY && (L.w_tablicy + 1) * 2 > L.tablica.size()) {
+        powieksz_tablice();
+    }
+    const std::uint64_t h = skrot(k);
+    const std::uint64_t gora = h >> BITY_POKOLENIA << BITY_POKOLENIA;
+    const std::size_t maska = L.tablica.size() - 1;
+    std::size_t i = static_cast<std::size_t>(h >> (64 - L.bity_tablicy));
+    for (; L.tablica[i] != 0; i = (i + 1) & maska) {
+        if ((L.tablica[i] & ~((1ULL << BITY_POKOLENIA) - 1)) != gora) {
+            continue;
+        }
+        const auto wczesniej = static_cast<long long>(L.tablica[i] & ((1ULL << BITY_POKOLENIA) - 1)) - 1;
+        const Kolumny tamta = plansza_pokolenia(wczesniej);
+        if (tamta == k) {
+            znaleziony(wczesniej, g - wczesniej, tamta);
+            return true;
+        }
+    }
+    if (g <= DO_TABLICY) {
+        L.tablica[i] = gora | static_cast<std::uint64_t>(g + 1);
+        ++L.w_tablicy;
+    }
+    return false;
+}
+
+// Past the table, once board `k` of generation `g` is the board kept at
+// generation A, the period is P = g - A, and S is the first generation
+// whose board is that of P generations later: not one of those kept for
+// the rule up to some point, and all after it, so it is sought by halves
+// among them, then step by step.
+void szukaj_od(long long g)
+{
+    const long long okres = g - L.przy_kotwicy;
+    const auto powtarza = [&](long long i) {
+        Kolumny k = L.punkty[static_cast<std::size_t>(i)];
+        const Kolumny tamta = k;
+        for (long long n = 0; n < okres; ++n) {
+            k = nastepne_pokolenie(k);
+        }
+        return k == tamta;
+    };
+    long long nie = DO_TABLICY / L.co_ile;  // S is past the table
+    long long tak = L.przy_kotwicy / L.co_ile + 1;
+    while (tak - nie > 1) {
+        const long long srodek = nie + (tak - nie) / 2;
+        (powtarza(srodek) ? tak : nie) = srodek;
+    }
+    long long od = nie * L.co_ile;
+    Kolumny a = L.punkty[static_cast<std::size_t>(nie)];
+    Kolumny b = a;
+    for (long long n = 0; n < okres; ++n) {
+        b = nastepne_pokolenie(b);
+    }
+    while (a != b) {
+        a = nastepne_pokolenie(a);
+        b = nastepne_pokolenie(b);
+        ++od;
+    }
+    znaleziony(od, okres, a);
+}
+
+// Takes the next board read, packed, into the search.
+void los_dalej(const unsigned char* bity)
+{
+    if (L.stan != Los::szuka) {
+        return;
+    }
+    const Kolumny k = rozpakuj(bity);
+    const long long g = L.ile++;
+    if (g > 0 && k != nastepne_pokolenie(L.ostatnia)) {
+        L.stan = Los::obcy;
+        return;
+    }
+    L.ostatnia = k;
+    if (g % L.co_ile == 0) {
+        if (L.punkty.size() == PUNKTOW) {
+            for (std::size_t i = 0; i < PUNKTOW / 2; ++i) {
+                L.punkty[i] = L.punkty[2 * i];
+            }
+            L.punkty.resize(PUNKTOW / 2);
+            L.co_ile *= 2;
+        }
+        if (g % L.co_ile == 0) {
+            L.punkty.push_back(k);
+        }
+    }
+    if (w_tablicy(k, g)) {
+        return;
+    }
+    if (L.przy_kotwicy >= 0 && k == L.kotwica) {
+        szukaj_od(g);
+        return;
+    }
+    if (g >= DO_TABLICY && g == (L.przy_kotwicy < 0 ? DO_TABLICY : 2 * L.przy_kotwicy)) {
+        L.kotwica = k;
+        L.przy_kotwicy = g;
+    }
+}
+
+// The fate in words, or "" while it is not known.
+std::string los_slowami()
+{
+    if (L.stan != Los::znany) {
+        return "";
+    }
+    const std::string od = " od pokolenia " + std::to_string(L.od);
+    if (L.martwe) {
+        return "martwe" + od;
+    }
+    return L.okres == 1 ? "stale" + od : "okres " + std::to_string(L.okres) + od;
+}
+
+// > : the first generation of the fate, once it is known, or else the last
+// board read so far. Once shown, it is the newest shown, and the boards
+// before it are kept behind it for b.
+void do_konca()
+{
+    const long long g = L.stan == Los::znany ? L.od : Z.przeczytane;
+    if (L.stan == Los::znany && Z.osobna != L.od) {
+        spakuj(L.plansza_od, Z.osobno);
+        Z.osobna = L.od;
+    }
+    przywroc(g);
+    Z.najnowsze = std::max(Z.najnowsze, g);
 }
 
 // === The pace ==============================================================
@@ -520,21 +826,32 @@ struct Ekran {
     const char* do_edycji = nullptr;
 } E;
 
-// The status line: the generation, the live cells, the pace and the keys.
-// The words "pokolenie N" and the pace as "N/s" stand as they are, for a
-// person and for a script.
-// After them, the keys, the most needed first, as far as the window has
-// room; or, for a few seconds, a message in their place.
+// The status line: the generation, the live cells, the pace, the fate once
+// it is known, and the keys. The words "pokolenie N", the pace as "N/s" and
+// the fate stand as they are, for a person and for a script, and are never
+// cut. After them, the keys, the most needed first, as far as the window
+// has room: under gra-w-zycie-graj e and q, which lead on from there. For a
+// few seconds a message stands in place of the fate and the keys, so that
+// it is read whole.
 int status(char* dokad, std::size_t miejsce)
 {
     char tempo_tekst[32];
     (void)std::snprintf(tempo_tekst, sizeof tempo_tekst, "%.4g/s", T.na_sekunde);
-    char klawisze_tekst[160];
-    (void)std::snprintf(klawisze_tekst, sizeof klawisze_tekst,
-                        "spacja: %s  n: krok  b: wstecz  %sq: koniec  r: od nowa  z: zapisz  +/-: tempo  k: kolor",
-                        T.pauza ? "dalej" : "pauza", E.do_edycji != nullptr ? "e: edycja  " : "");
-    return std::snprintf(dokad, miejsce, "pokolenie %lld  zywe %d  %s  %s", P.pokolenie, P.zywe,
-                         T.pauza ? "pauza" : tempo_tekst, K.komunikat[0] != '\0' ? K.komunikat : klawisze_tekst);
+    std::string linia = "pokolenie " + std::to_string(P.pokolenie) + "  zywe " + std::to_string(P.zywe) + "  " +
+                        (T.pauza ? "pauza" : tempo_tekst);
+    if (K.komunikat[0] != '\0') {
+        linia = linia + "  " + K.komunikat;
+    } else {
+        const std::string los = los_slowami();
+        if (!los.empty()) {
+            linia += "  " + los;
+        }
+        linia += E.do_edycji != nullptr ? "  e: edycja  q: koniec  spacja: " : "  spacja: ";
+        linia += T.pauza ? "dalej" : "pauza";
+        linia += E.do_edycji != nullptr ? "  n: krok  b: wstecz" : "  n: krok  b: wstecz  q: koniec";
+        linia += "  r: od nowa  z: zapisz  +/-: tempo  k: kolor  >: do konca";
+    }
+    return std::snprintf(dokad, miejsce, "%s", linia.c_str());
 }
 
 template <std::size_t N>
@@ -768,11 +1085,17 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
     E.ukryty = 1 - E.ukryty;
 }
 
+// Draws the board shown, read ahead or kept.
+void narysuj(bool /*pierwsza*/)
+{
+    pokaz_w_konsoli(nullptr, 0, true);
+}
+
 // Draws `plansza` once more, after a key or a resize.
 void narysuj_jeszcze_raz()
 {
     if (E.konsola != INVALID_HANDLE_VALUE && P.pokolenie >= 0) {
-        pokaz_w_konsoli(nullptr, 0, true);
+        narysuj(false);
     }
 }
 
@@ -780,7 +1103,7 @@ void narysuj_jeszcze_raz()
 // start of `bufor`.
 void pokaz(std::size_t dlugosc, bool /*pierwsza*/)
 {
-    const bool jest_plansza = dlugosc > DLUGOSC_CZYSC && rozpoznaj(S.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC);
+    const bool jest_plansza = dlugosc > DLUGOSC_CZYSC && rozpoznaj(S.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, P);
     if (jest_plansza) {
         zachowaj();
     }
@@ -890,7 +1213,7 @@ void pokaz(std::size_t dlugosc, bool pierwsza)
     if (dlugosc == DLUGOSC_CZYSC) {
         return;
     }
-    if (dlugosc > DLUGOSC_CZYSC && rozpoznaj(S.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC)) {
+    if (dlugosc > DLUGOSC_CZYSC && rozpoznaj(S.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, P)) {
         zachowaj();
         narysuj(pierwsza);
         return;
@@ -1071,6 +1394,12 @@ int klawisze()
                 od_nowa();
             }
             break;
+        case '>':
+            if (P.pokolenie >= 0) {
+                stoj();
+                do_konca();
+            }
+            break;
         case 'z':
         case 'Z':
             if (P.pokolenie >= 0) {
@@ -1109,16 +1438,70 @@ int klawisze()
     return -1;
 }
 
-// Back among the kept boards, after b or r: they come first, at the pace,
-// as they came the first time, and the pipe waits meanwhile.
+// Whether the game's input is wanted now, once the boards have begun: on a
+// terminal, to read ahead until the fate is known, and else, as to a pipe,
+// only for the next board to show, unless paused. Never while the bytes
+// held begin with something whole that is not yet taken.
+bool wejscie_potrzebne()
+{
+    if (S.koniec || S.zajete == POJEMNOSC || znajdz_czysc(DLUGOSC_CZYSC) < S.zajete) {
+        return false;
+    }
+    if (E.ekran && L.stan != Los::znany && Z.przeczytane - Z.najnowsze < NAPRZOD) {
+        return true;
+    }
+    return P.pokolenie >= Z.przeczytane && (!T.pauza || T.kroki > 0);
+}
+
+// The boards read ahead of the one shown, as far as they go; see naprzod.
+void czytaj_naprzod()
+{
+    while (Z.przeczytane - Z.najnowsze < NAPRZOD) {
+        const std::size_t koniec = znajdz_czysc(DLUGOSC_CZYSC);
+        const bool cale = koniec < S.zajete;  // the next clear has begun
+        if (!cale && !S.koniec) {
+            return;  // not whole yet
+        }
+        Pokazana nowa;
+        if (koniec <= DLUGOSC_CZYSC || !rozpoznaj(S.bufor + DLUGOSC_CZYSC, koniec - DLUGOSC_CZYSC, nowa)) {
+            if (cale && L.stan == Los::szuka) {
+                L.stan = Los::obcy;
+            }
+            return;
+        }
+        unsigned char* bity = miejsce(++Z.przeczytane);
+        spakuj(nowa.plansza, bity);
+        los_dalej(bity);
+        odrzuc(koniec);
+    }
+}
+
+// Reading ahead, on a terminal: each whole board held goes to the kept
+// boards, ahead of the one shown, and to the fate, up to `NAPRZOD` of them.
+// Anything else stops it, and passes on in its turn, as it came; if it is
+// whole, the stream is no game's. Once the fate is known, the status line
+// says it at once, whether the board shown changes or not.
+void naprzod()
+{
+    const bool znany = L.stan == Los::znany;
+    czytaj_naprzod();
+    if (!znany && L.stan == Los::znany) {
+        narysuj_jeszcze_raz();
+    }
+}
+
+// A board kept, after b or r, or read ahead: it comes at the pace, as it
+// would from the game.
 Krok z_zachowanych()
 {
-    Krok krok = czekaj_na(false);
+    Krok krok = czekaj_na(wejscie_potrzebne());
     if (!pora(krok.czas, krok.kiedy)) {
         return krok;
     }
-    przywroc(nastepna(P.pokolenie));
-    narysuj_jeszcze_raz();
+    const long long g = P.pokolenie < 0 ? 0 : nastepna(P.pokolenie);
+    przywroc(g);
+    Z.najnowsze = std::max(Z.najnowsze, g);
+    narysuj(T.pierwsza);
     po_planszy();
     return {};
 }
@@ -1150,7 +1533,8 @@ Krok dialog()
     return S.koniec ? KONIEC : czekaj_na(true);
 }
 
-// The next board from the stream, once it is whole and its time has come.
+// What comes next from the stream, once it is whole and its time has come:
+// to a pipe, each board's bytes; to a terminal, what is no board.
 Krok ze_strumienia()
 {
     // A board is whole once the next clear has begun; at the end of the
@@ -1164,10 +1548,13 @@ Krok ze_strumienia()
             wypisz(S.bufor, gotowe);
             odrzuc(gotowe);
             S.plansze = false;
+            if (L.stan == Los::szuka) {
+                L.stan = Los::obcy;
+            }
             return {};
         }
         // Read on, unless paused: then the game waits on the full pipe.
-        return czekaj_na(!T.pauza || T.kroki > 0);
+        return czekaj_na(wejscie_potrzebne());
     }
     if (S.zajete == 0) {
         return KONIEC;  // the input has ended after a clear
@@ -1184,7 +1571,10 @@ Krok ze_strumienia()
 
 Krok nastepny()
 {
-    if (E.klawisze && P.pokolenie >= 0 && P.pokolenie < Z.najnowsze) {
+    if (E.ekran && S.plansze) {
+        naprzod();
+    }
+    if (E.ekran && P.pokolenie < Z.przeczytane) {
         return z_zachowanych();
     }
     if (!S.plansze) {
@@ -1193,9 +1583,84 @@ Krok nastepny()
     return ze_strumienia();
 }
 
+// === The fate for scripts ==================================================
+//
+// --koniec: the fate alone, in one line, read as fast as the game writes,
+// whatever the pace, with no terminal touched. The game ends with this
+// program, on its closed pipe.
+
+[[noreturn]] void nie_wiadomo(const std::string& dlaczego)
+{
+    (void)std::fputs(("gra-w-zycie-wolno: " + dlaczego + "\n").c_str(), stderr);
+    std::exit(EXIT_FAILURE);
+}
+
+// Whatever stands where the next board should.
+[[noreturn]] void nie_ta_plansza()
+{
+    nie_wiadomo("to nie jest wyjscie gry w zycie: po " +
+                (L.ile == 0 ? std::string("dialogu") : "pokoleniu " + std::to_string(L.ile - 1)) +
+                " nie ma planszy 70 x 20");
+}
+
+int tylko_los()
+{
+    // The dialogue, to the first clear, is nobody's to see.
+    while (!S.plansze) {
+        const std::size_t czysc = znajdz_czysc(0);
+        S.plansze = czysc < S.zajete;
+        odrzuc(S.plansze ? czysc : S.zajete - poczatek_czysc());
+        if (!S.plansze && (S.koniec || (S.koniec = czytaj() == 0))) {
+            nie_wiadomo("to nie jest wyjscie gry w zycie: nie ma w nim planszy");
+        }
+    }
+    for (;;) {
+        const std::size_t koniec = znajdz_czysc(DLUGOSC_CZYSC);
+        if (koniec == S.zajete && !S.koniec) {
+            if (S.zajete == POJEMNOSC) {
+                nie_ta_plansza();
+            }
+            S.koniec = czytaj() == 0;
+            continue;
+        }
+        Pokazana nowa;
+        if (koniec <= DLUGOSC_CZYSC || !rozpoznaj(S.bufor + DLUGOSC_CZYSC, koniec - DLUGOSC_CZYSC, nowa)) {
+            if (koniec == S.zajete) {
+                // The input has ended: after a clear, or in the middle of a board.
+                nie_wiadomo(L.ile == 0 ? "to nie jest wyjscie gry w zycie: nie ma w nim planszy"
+                                       : "wejscie skonczylo sie na pokoleniu " + std::to_string(L.ile - 1) +
+                                             ", zanim bylo wiadomo, jak sie skonczy gra");
+            }
+            nie_ta_plansza();
+        }
+        unsigned char bity[BAJTY_PLANSZY];
+        spakuj(nowa.plansza, bity);
+        los_dalej(bity);
+        if (L.stan == Los::obcy) {
+            nie_wiadomo("to nie jest wyjscie gry w zycie: pokolenie " + std::to_string(L.ile - 1) +
+                        " nie wynika z poprzedniego");
+        }
+        if (L.stan == Los::znany) {
+            (void)std::puts(los_slowami().c_str());
+            return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+        }
+        odrzuc(koniec);
+    }
+}
+
 int main(int argc, char** argv)
 {
     pomoc_albo_wersja(argc, argv, PROGRAM, UZYCIE);
+    // --koniec, wherever it stands, and the other arguments as they were.
+    bool tylko_koniec = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--koniec") == 0) {
+            tylko_koniec = true;
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            break;
+        }
+    }
     if (argc >= 3 && std::strcmp(argv[1], "--edycja") == 0) {
         E.do_edycji = argv[2];
         argv += 2;
@@ -1212,6 +1677,9 @@ int main(int argc, char** argv)
     }
     T.odstep = odstep_dla(T.na_sekunde);
     (void)przygotuj();
+    if (tylko_koniec) {
+        return tylko_los();
+    }
     // Colour where the terminal has it and nobody asked for none.
     E.kolor = kolor_wolno();
     for (;;) {

@@ -63,10 +63,12 @@ public:
                screen_.line(kRows).find("  zywe " + std::to_string(alive)) != std::string::npos;
     }
     // The generation that the viewer's status line shows, or -1; it offers
-    // e, since the viewer was started by gra-w-zycie-graj.
+    // e and q first among its keys, after the fate once that is known,
+    // since the viewer was started by gra-w-zycie-graj.
     int Generation() const
     {
-        static const std::regex status(R"(^pokolenie (\d+)  zywe (\d+)  (pauza|[0-9.]+/s)  .*  e: edycja  q: k.*)");
+        static const std::regex status(
+            R"(^pokolenie (\d+)  zywe (\d+)  (pauza|[0-9.]+/s)  ((okres \d+|stale|martwe) od pokolenia \d+  )?e: edycja  q: k.*)");
         std::smatch match;
         const std::string line = screen_.line(kRows);
         return !screen_.alternate_screen() && std::regex_match(line, match, status) ? std::stoi(match[1]) : -1;

@@ -470,7 +470,7 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
             return done();
         };
         std::ofstream(keys.path(), std::ios::app) << ' ';
-        ASSERT_TRUE(read_until([&] { return status("pauza  spacja: dalej"); })) << screen.text();
+        ASSERT_TRUE(read_until([&] { return status("pauza  okres 2 od pokolenia 0  spacja: dalej"); })) << screen.text();
         const std::string paused = screen.line(kRows);
         const Board board = screen.board();
         const std::string generation = paused.substr(0, paused.find("  "));

@@ -1,0 +1,375 @@
+// How a game ends, as gra-w-zycie-wolno tells it: the first generation whose
+// board comes again, and after how many generations, or that it dies out or
+// stands still. Every fate expected here is found with the rule's own step
+// made in the tests, every board kept, independently of the viewer: for
+// every pattern in wzory/ and for random boards, through --koniec; its
+// refusals of a stream cut short or not the game's; and on a terminal, the
+// fate in the status line, > to it and b and n after it.
+#include "emulator.h"
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono;
+
+// The fate of the game that starts from `start`, in the status line's
+// words: found by keeping every board until one comes again.
+std::string FateOf(const Board& start)
+{
+    std::map<std::vector<std::string>, int> seen;
+    std::vector<Board> boards;
+    for (Board board = start;; board = Step(board)) {
+        const int generation = static_cast<int>(boards.size());
+        const auto [at, fresh] = seen.emplace(board.lines, generation);
+        if (!fresh) {
+            const int from = at->second;
+            const int period = generation - from;
+            const std::string since = " od pokolenia " + std::to_string(from);
+            if (boards[static_cast<std::size_t>(from)].population() == 0) {
+                return "martwe" + since;
+            }
+            return period == 1 ? "stale" + since : "okres " + std::to_string(period) + since;
+        }
+        boards.push_back(board);
+    }
+}
+
+struct Ran {
+    int status = -1;
+    std::string output;
+    std::string errors;
+};
+
+// Runs the shell's `command`, gives it `input`, and waits for its end.
+Ran RunShell(const std::string& command, const std::string& input = "")
+{
+    Program program(Output::Pipe, false, Input::Pipe, {"sh", "-c", command});
+    program.Exchange(input, true, [](const std::string&) { return false; }, seconds(120));
+    Ran ran;
+    ran.status = program.WaitForExit(seconds(60));
+    ran.output = program.raw_output();
+    ran.errors = program.errors();
+    return ran;
+}
+
+std::string Viewer(const std::vector<std::string>& arguments)
+{
+    return ShellWords(PacerCommand(arguments));
+}
+
+// The game's stream: the dialogue, its clear, then each board and a clear.
+std::string Stream(const std::vector<Board>& boards)
+{
+    std::string text = Session::Dialogue(1) + kClear;
+    for (const Board& board : boards) {
+        for (const auto& line : board.lines) {
+            text += line + "\n";
+        }
+        text += kClear;
+    }
+    return text;
+}
+
+// The boards of a game from `start`, `n` of them.
+std::vector<Board> Game(Board start, int n)
+{
+    std::vector<Board> boards;
+    for (int i = 0; i < n; ++i, start = Step(start)) {
+        boards.push_back(start);
+    }
+    return boards;
+}
+
+// The board that a pattern of wzory/ starts from.
+Board Started(const std::string& pattern)
+{
+    std::ifstream file(PatternsFolder() + "/" + pattern, std::ios::binary);
+    return FromDialogue(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+}
+
+void ExpectTold(const Ran& ran, const std::string& fate)
+{
+    EXPECT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << DescribeStatus(ran.status) << ran.errors;
+    EXPECT_EQ(ran.output, fate + "\n");
+    EXPECT_EQ(ran.errors, "");
+}
+
+// Every pattern in wzory/, through the game (and the converter, for a
+// pattern file), ends as the rule says, told in one line and nothing else;
+// the pace, if one is given, makes no difference. The three that the
+// README tells of are also checked as it tells them.
+TEST(Fate, OfEveryPatternInWzoryAgainstTheRule)
+{
+    const std::map<std::string, std::string> told = {{"r-pentomino.txt", "okres 2 od pokolenia 906"},
+                                                     {"zoladz.txt", "okres 2 od pokolenia 821"},
+                                                     {"dzialo-gospera.txt", "okres 60 od pokolenia 23"}};
+    std::vector<std::string> names;
+    DIR* folder = opendir(PatternsFolder().c_str());
+    ASSERT_NE(folder, nullptr);
+    for (const dirent* entry; (entry = readdir(folder)) != nullptr;) {
+        if (entry->d_name[0] != '.') {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 8u);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        SCOPED_TRACE(name);
+        const std::string path = PatternsFolder() + "/" + name;
+        const bool rle = name.size() > 4 && name.compare(name.size() - 4, 4, ".rle") == 0;
+        std::string dialogue;
+        if (rle) {
+            const Ran converted = RunShell(ShellWords(ConverterCommand({path})));
+            ASSERT_EQ(converted.status, 0) << converted.errors;
+            dialogue = converted.output;
+        } else {
+            std::ifstream file(path, std::ios::binary);
+            dialogue.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        const std::string fate = FateOf(FromDialogue(dialogue));
+        if (told.count(name) != 0) {
+            EXPECT_EQ(fate, told.at(name)) << "the rule made here";
+        }
+        const std::string viewer = Viewer(i % 2 == 0 ? std::vector<std::string>{"--koniec"}
+                                                     : std::vector<std::string>{"0.1", "--koniec"});
+        std::string command = rle ? ShellWords(ConverterCommand({path})) + " | " + ShellCommand()
+                                  : ShellCommand() + " < " + ShellQuote(path);
+        command += " | ";
+        command += viewer;
+        ExpectTold(RunShell(command), fate);
+    }
+}
+
+// Random boards of every density, and a few whose end is plain: nothing, a
+// cell that dies, a block, a blinker.
+TEST(Fate, OfRandomBoardsAgainstTheRule)
+{
+    std::vector<Board> starts = {Board(), Board::With({{1, 1}}), Board::With({{69, 19}, {70, 19}, {69, 20}, {70, 20}}),
+                                 Board::With({{1, 10}, {1, 11}, {1, 12}})};
+    std::mt19937 random(35);
+    for (int i = 0; i < 16; ++i) {
+        const unsigned in = 2 + static_cast<unsigned>(i) % 6;  // one cell in `in` alive
+        Board board;
+        for (int row = 1; row <= kRows; ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                board.set(column, row, random() % in == 0);
+            }
+        }
+        starts.push_back(board);
+    }
+    for (const Board& start : starts) {
+        SCOPED_TRACE(testing::PrintToString(start));
+        ExpectTold(RunShell(ShellCommand() + " | " + Viewer({"--koniec"}), Pairs(start) + "0\n"), FateOf(start));
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string stream;
+    const char* why;  // what the line says
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class FateRefused : public testing::TestWithParam<RefusalCase> {};
+
+// A stream that ends before the fate is known, or that is not the game's,
+// is told in one line on standard error, with status 1, and nothing on
+// standard output.
+TEST_P(FateRefused, InOneLineWithStatusOne)
+{
+    const RefusalCase& c = GetParam();
+    const Ran ran = RunShell(Viewer({"--koniec"}), c.stream);
+    EXPECT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 1) << DescribeStatus(ran.status);
+    EXPECT_EQ(ran.output, "");
+    EXPECT_EQ(ran.errors.rfind("gra-w-zycie-wolno: ", 0), 0u) << ran.errors;
+    EXPECT_EQ(ran.errors.find('\n'), ran.errors.size() - 1) << "not one line: " << ran.errors;
+    EXPECT_NE(ran.errors.find(c.why), std::string::npos) << ran.errors;
+}
+
+const std::vector<Board> kStart = Game(Board::With({{35, 9}, {36, 9}, {34, 10}, {35, 10}, {35, 11}}), 40);
+
+std::vector<Board> WithOneChanged()
+{
+    std::vector<Board> boards = kStart;
+    boards[20].set(1, 1, !boards[20].alive(1, 1));
+    return boards;
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, FateRefused, testing::Values(
+    RefusalCase{"CutShort", Stream(kStart), "wejscie skonczylo sie na pokoleniu 39, zanim"},
+    RefusalCase{"CutInABoard", Stream(kStart).substr(0, Stream(kStart).size() - 700), "wejscie skonczylo sie"},
+    RefusalCase{"CutAfterTheDialogue", Session::Dialogue(1) + kClear, "nie ma w nim planszy"},
+    RefusalCase{"NoBoardAtAll", "hello\n", "to nie jest wyjscie gry w zycie"},
+    RefusalCase{"Nothing", "", "to nie jest wyjscie gry w zycie"},
+    RefusalCase{"ABoardNotTheRules", Stream(WithOneChanged()), "pokolenie 20 nie wynika z poprzedniego"},
+    RefusalCase{"TextBetweenBoards",
+                Stream({kStart[0], kStart[1]}) + "hello\n" + kClear + Stream({kStart[2]}).substr(Stream({}).size()),
+                "po pokoleniu 1 nie ma planszy"},
+    RefusalCase{"TextTooLongForABoard", Session::Dialogue(1) + kClear + std::string(70000, '0'),
+                "po dialogu nie ma planszy"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On a terminal too, --koniec writes the one line and nothing else, and
+// leaves the terminal's settings as they were.
+TEST(Fate, ToATerminalTheLineAloneAndTheTerminalLeftAlone)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "a Windows program under Wine has no terminal of its own";
+    }
+    OnTerminal viewer(Input::Pipe, PacerCommand({"--koniec"}));
+    ASSERT_TRUE(viewer.started());
+    const termios before = viewer.Settings();
+    viewer.Type(Stream(Game(Board::With({{34, 10}, {35, 10}, {36, 10}}), 5)));
+    viewer.CloseInput();
+    std::string written;
+    const auto deadline = steady_clock::now() + seconds(30);
+    for (std::string bytes; !(bytes = viewer.Read(deadline)).empty();) {
+        written += bytes;
+    }
+    const int status = viewer.WaitForExit(seconds(10));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+    EXPECT_EQ(written, "okres 2 od pokolenia 0\r\n");
+    EXPECT_TRUE(SameSettings(viewer.Settings(), before));
+    EXPECT_EQ(viewer.errors(), "");
+}
+
+// The game through the viewer on a terminal, and the screen it shows.
+class Watched {
+public:
+    Watched(const std::vector<std::string>& command, int columns = OnTerminal::kColumns)
+        : terminal_(Input::Terminal, command, columns), screen_(columns, OnTerminal::kRows, true)
+    {
+    }
+    OnTerminal& terminal() { return terminal_; }
+    const Emulator& screen() const { return screen_; }
+    std::string status() const { return screen_.line(kRows); }
+    int Generation() const
+    {
+        static const std::regex status(R"(^pokolenie (\d+)  .*)");
+        std::smatch match;
+        const std::string line = screen_.line(kRows);
+        return std::regex_match(line, match, status) ? std::stoi(match[1]) : -1;
+    }
+    // Reads on until `done()` holds for the screen, or false at the deadline.
+    template <typename Done>
+    bool Until(const Done& done, milliseconds timeout = seconds(30))
+    {
+        const auto deadline = steady_clock::now() + timeout;
+        while (!done()) {
+            const std::string bytes = terminal_.Read(deadline);
+            if (bytes.empty()) {
+                return false;
+            }
+            screen_.Feed(bytes);
+        }
+        return true;
+    }
+    void Press(const std::string& keys) { terminal_.TypeAtTerminal(keys); }
+
+private:
+    OnTerminal terminal_;
+    Emulator screen_;
+};
+
+// The fate stands in the status line right after the pace, found ahead of
+// the board shown: here while the first board stands, paused. > shows its
+// first generation, paused, and b and n step back and on from there, each
+// board the rule's.
+TEST(FateOnTheScreen, SaidAfterThePaceThenShownByGreaterThan)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    const std::string pattern = ShellQuote(PatternsFolder() + "/r-pentomino.txt");
+    Watched game({"sh", "-c", ShellCommand() + " < " + pattern + " | " + Viewer({"0.1"})});
+    ASSERT_TRUE(game.terminal().started());
+    ASSERT_TRUE(game.Until([&] { return game.Generation() == 0; })) << game.screen().text();
+    game.Press(" ");
+    ASSERT_TRUE(game.Until([&] {
+        return game.status().rfind("pokolenie 0  zywe 5  pauza  okres 2 od pokolenia 906  spacja: dalej  ", 0) == 0;
+    })) << game.screen().text();
+    const std::vector<Board> boards = Game(Started("r-pentomino.txt"), 909);
+    EXPECT_EQ(game.screen().board(), boards[0]);
+    struct Step {
+        const char* key;
+        int generation;
+    };
+    for (const Step& step : {Step{">", 906}, Step{"b", 905}, Step{"b", 904}, Step{"n", 905}, Step{"n", 906},
+                             Step{"n", 907}, Step{"n", 908}, Step{">", 906}}) {
+        SCOPED_TRACE(step.key);
+        game.Press(step.key);
+        ASSERT_TRUE(game.Until([&] {
+            return game.status().rfind("pokolenie " + std::to_string(step.generation) + "  ", 0) == 0 &&
+                   game.screen().board() == boards[static_cast<std::size_t>(step.generation)];
+        })) << game.screen().text();
+        EXPECT_NE(game.status().find("  pauza  okres 2 od pokolenia 906  spacja: dalej  "), std::string::npos)
+            << game.status();
+    }
+    EXPECT_EQ(boards[908], boards[906]);
+    game.Press("q");
+    EXPECT_EQ(game.terminal().WaitForExit(seconds(10)), 0);
+}
+
+// Before the fate is known (here it never is: the boards are no game's),
+// > shows the last board read so far, paused, and the status line says no
+// fate; its hint is ">: do konca", last among the keys.
+TEST(FateOnTheScreen, GreaterThanShowsTheLastBoardReadWhileTheFateIsNotKnown)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    std::mt19937 random(36);
+    std::vector<Board> boards(30);
+    for (Board& board : boards) {
+        for (int row = 1; row <= kRows; ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                board.set(column, row, random() % 4 == 0);
+            }
+        }
+    }
+    const TemporaryFile stream("fate-stream");
+    std::ofstream(stream.path(), std::ios::binary) << Stream(boards);
+    Watched game({"sh", "-c", "exec " + Viewer({"1"}) + " < " + ShellQuote(stream.path())}, 160);
+    ASSERT_TRUE(game.terminal().started());
+    ASSERT_TRUE(game.Until([&] { return game.Generation() == 0; })) << game.screen().text();
+    game.Press(" ");
+    ASSERT_TRUE(game.Until([&] { return game.status().find("  pauza  spacja: dalej  ") != std::string::npos; }))
+        << game.screen().text();
+    // Each > shows the last board read when it is pressed; the viewer reads
+    // them all, though paused.
+    int shown = 0;
+    for (int tries = 0; tries < 100 && shown < 29; ++tries) {
+        game.Press(">");
+        (void)game.Until([&] { return game.Generation() > shown; }, seconds(2));
+        shown = std::max(shown, game.Generation());
+    }
+    ASSERT_EQ(shown, 29) << game.screen().text();
+    ASSERT_TRUE(game.Until([&] { return game.screen().board() == boards[29]; })) << game.screen().text();
+    EXPECT_EQ(game.status(), "pokolenie 29  zywe " + std::to_string(boards[29].population()) +
+                                 "  pauza  spacja: dalej  n: krok  b: wstecz  q: koniec  r: od nowa  z: zapisz  "
+                                 "+/-: tempo  k: kolor  >: do konca");
+    game.Press("b");
+    ASSERT_TRUE(game.Until([&] { return game.Generation() == 28 && game.screen().board() == boards[28]; }))
+        << game.screen().text();
+    game.Press("q");
+    EXPECT_EQ(game.terminal().WaitForExit(seconds(10)), 0);
+}
+
+}  // namespace
