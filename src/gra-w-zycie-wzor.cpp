@@ -10,6 +10,10 @@
 // each on the board, then 0, then a blank line and the pattern's name, size
 // and comments, which the game never reads.
 //
+// A file on this very board's plane, Golly's rule B3/S23:P70,20, as the
+// viewer and the editor save a board, is read with every cell where it
+// stands on that plane.
+//
 // A pattern for another rule, one too big for the 70 x 20 board, or an
 // empty one is refused, with one line on standard error (which begins with
 // the name that --caller gives, when the editor or the one command runs it
@@ -59,6 +63,11 @@ struct Wzor {
     bool regula_podana = false;
     std::string regula;  // as a refusal shows it: cleaned, and cut if long
     bool zycie = true;   // whether the rule, read whole, is Conway's Life here
+    bool plansza_gry = false;  // whether its plane is this very board, :P70,20
+    // Where the file's cell 0 0 stands on the rule's plane, whose middle is
+    // 0 0, as Golly places it: RLE's #CXRLE Pos, or else its declared box
+    // centred there; Life 1.05 and 1.06 give the plane's own coordinates.
+    std::int64_t od_x = 0, od_y = 0;
     std::string nazwa;
     std::vector<std::string> komentarze;
     std::size_t dlugosc_komentarzy = 0;
@@ -161,14 +170,14 @@ void dodaj_komentarz(Wzor& w, std::string_view tekst)
     }
 }
 
-bool to_zycie(std::string_view regula);
+bool to_zycie(std::string_view regula, bool& plansza_gry);
 
 // The rule that a file gives: judged whole, kept as a refusal shows it.
 void ustaw_regule(Wzor& w, std::string_view regula)
 {
     w.regula_podana = true;
     w.regula = napis(regula, NAJDLUZSZA_NAZWA);
-    w.zycie = to_zycie(regula);
+    w.zycie = to_zycie(regula, w.plansza_gry);
 }
 
 // === Lines of text ==========================================================
@@ -395,6 +404,9 @@ bool rle_naglowek(std::string_view linia, long numer, Wzor& w, Blad& b)
 
 bool rle_wczytaj(const Linie& l, Wzor& w, Blad& b)
 {
+    bool pozycja = false;  // #CXRLE Pos=x,y: where the box's top left corner stands
+    std::int64_t pozycja_x = 0;
+    std::int64_t pozycja_y = 0;
     std::size_t n = 0;
     for (; n < l.size() && (pusta(l[n]) || l[n][0] == '#'); ++n) {
         const std::string_view linia = l[n];
@@ -405,10 +417,14 @@ bool rle_wczytaj(const Linie& l, Wzor& w, Blad& b)
             if (w.nazwa.empty()) {
                 w.nazwa = napis(linia.substr(2), NAJDLUZSZA_NAZWA);
             }
+        } else if (zaczyna(linia, "#CXRLE")) {
+            // Golly's own line, as "#CXRLE Pos=-35,-10 Gen=54".
+            const std::size_t od = linia.find("Pos=");
+            std::size_t i = od + 4;
+            pozycja = od != std::string_view::npos && liczba(linia, i, pozycja_x) && i < linia.size() &&
+                      linia[i++] == ',' && liczba(linia, i, pozycja_y);
         } else if (zaczyna(linia, "#C") || zaczyna(linia, "#c") || zaczyna(linia, "#O")) {
-            if (!zaczyna(linia, "#CXRLE")) {
-                dodaj_komentarz(w, linia.substr(2));
-            }
+            dodaj_komentarz(w, linia.substr(2));
         } else if (zaczyna(linia, "#r")) {
             // XLife's way to give the rule, as S/B.
             ustaw_regule(w, linia.substr(2));
@@ -429,9 +445,16 @@ bool rle_wczytaj(const Linie& l, Wzor& w, Blad& b)
                 w.regula_podana = true;
                 w.regula = naglowek.regula;
                 w.zycie = naglowek.zycie;
+                w.plansza_gry = naglowek.plansza_gry;
             }
+            w.od_x = -(std::max<std::int64_t>(w.pole_szerokosc, 0) / 2);
+            w.od_y = -(std::max<std::int64_t>(w.pole_wysokosc, 0) / 2);
             ++n;
         }
+    }
+    if (pozycja) {
+        w.od_x = pozycja_x;
+        w.od_y = pozycja_y;
     }
     if (w.regula_podana && !w.zycie) {
         return true;  // refused by its rule, whatever its cells are
@@ -753,9 +776,12 @@ bool wczytaj_wzor(std::string tekst, Wzor& w, Blad& b)
 
 // Whether `regula` is Conway's Life on an unbounded plane, or on a bounded
 // one at least as big as the board: B3/S23 in either case and order of its
-// halves and digits, its older form 23/3, or the name Life.
-bool to_zycie(std::string_view regula)
+// halves and digits, its older form 23/3, or the name Life. `plansza_gry`
+// tells whether the plane is this board's, 70 x 20, as the viewer and the
+// editor save it.
+bool to_zycie(std::string_view regula, bool& plansza_gry)
 {
+    plansza_gry = false;
     // No way of writing Life is longer than this, blanks aside: a longer
     // rule is not, and is not copied whole.
     constexpr std::size_t NAJDLUZSZA = 256;
@@ -796,6 +822,7 @@ bool to_zycie(std::string_view regula)
         if (i != siatka.size() || (szerokosc != 0 && szerokosc < KOLUMNY) || (wysokosc != 0 && wysokosc < RZEDY)) {
             return false;
         }
+        plansza_gry = szerokosc == KOLUMNY && wysokosc == RZEDY;
     }
     if (r == "life") {
         return true;
@@ -850,8 +877,9 @@ struct Ustawienia {
 // The cells from the top left corner of the box that is placed, turned and
 // mirrored as asked, in the order given. The box is the one the file
 // declares, if it holds every live cell and fits the board as turned, so
-// that a board saved whole is read back in its place; otherwise, and for
-// files that declare none, the box of the live cells. `szerokosc` and
+// that a board saved whole is read back in its place (and for a file on
+// the board's own plane, the whole board); otherwise, and for files that
+// declare none, the box of the live cells. `szerokosc` and
 // `wysokosc` give back the box's size as turned.
 std::vector<std::pair<std::int64_t, std::int64_t>> ustaw(const Wzor& w, const std::string& obroty,
                                                          std::int64_t& szerokosc, std::int64_t& wysokosc)
@@ -891,6 +919,26 @@ std::vector<std::pair<std::int64_t, std::int64_t>> ustaw(const Wzor& w, const st
               [](const auto& a, const auto& b) { return std::make_pair(a.second, a.first) < std::make_pair(b.second, b.first); });
     komorki.erase(std::unique(komorki.begin(), komorki.end()), komorki.end());
     return komorki;
+}
+
+// A pattern on this very board's plane, :P70,20, stands where its cells
+// are on it: the plane's middle is its cell 0 0, so the board's top left
+// corner is -35 -10. The box that is placed is then the whole board, which
+// holds them all unless a cell lies off the plane.
+void na_plansze_gry(Wzor& w)
+{
+    const std::int64_t dx = w.od_x + KOLUMNY / 2;
+    const std::int64_t dy = w.od_y + RZEDY / 2;
+    for (auto& [x, y] : w.komorki) {
+        x += dx;
+        y += dy;
+    }
+    w.lewo += dx;
+    w.prawo += dx;
+    w.gora += dy;
+    w.dol += dy;
+    w.pole_szerokosc = KOLUMNY;
+    w.pole_wysokosc = RZEDY;
 }
 
 std::string nazwa_pliku(const char* plik)
@@ -935,6 +983,9 @@ int przerob(const Ustawienia& u)
         odmowa(u, {"wzor nie ma ani jednej zywej komorki"});
     }
     jedna_kazda(w);
+    if (w.plansza_gry) {
+        na_plansze_gry(w);
+    }
     std::int64_t szerokosc = 0;
     std::int64_t wysokosc = 0;
     const auto komorki = ustaw(w, u.obroty, szerokosc, wysokosc);

@@ -287,9 +287,33 @@ INSTANTIATE_TEST_SUITE_P(Files, Accepted, testing::Values(
     AcceptedCase{"CellsListedTwice", "#Life 1.06\n" + Repeated("0 0\n", 1401), {{35, 10}}, "1 x 1 komorek, 1 zywych"},
     AcceptedCase{"BlocksThatOverlap", "#Life 1.05\n#P 0 0\n**\n#P 1 0\n**\n", {{34, 10}, {35, 10}, {36, 10}},
                  "3 zywych"},
-    // A grid of the board's size or bigger is as good as a plane.
-    AcceptedCase{"ABoundedGridAsBigAsTheBoard", "x = 3, y = 3, rule = B3/S23:P70,20\nbo$2bo$3o!\n", kGliderCentred},
+    // A grid bigger than the board is as good as a plane.
     AcceptedCase{"ABoundedGridBiggerThanTheBoard", "x = 3, y = 3, rule = B3/S23:P100,0\nbo$2bo$3o!\n",
+                 kGliderCentred},
+    AcceptedCase{"ABoundedGridAsWideAsTheBoardAndUnboundedDown", "x = 3, y = 3, rule = B3/S23:P70,0\nbo$2bo$3o!\n",
+                 kGliderCentred},
+    // A grid of exactly the board's size is the board itself: its cells
+    // stand where they are on it, as Golly places them, its middle cell
+    // 0 0. A board saved by the viewer or the editor comes back in place ...
+    AcceptedCase{"TheBoardsOwnPlaneAsSaved",
+                 "#N gra-w-zycie-54\nx = 70, y = 20, rule = B3/S23:P70,20\no68bo$18$o67b2o!\n",
+                 {{1, 1}, {70, 1}, {1, 20}, {69, 20}, {70, 20}}, "70 x 20 komorek, 5 zywych, od kolumny 1, rzedu 1"},
+    // ... and so does one that Golly saved, at #CXRLE's Pos ...
+    AcceptedCase{"TheBoardsOwnPlaneWithGollysPosition",
+                 "#CXRLE Pos=-26,-6 Gen=10\nx = 3, y = 3, rule = B3/S23:P70,20\nbo$2bo$3o!\n",
+                 {{11, 5}, {12, 6}, {10, 7}, {11, 7}, {12, 7}}, "od kolumny 1, rzedu 1"},
+    AcceptedCase{"TheBoardsOwnPlaneAtItsBottomRight",
+                 "#CXRLE Pos=32,7\nx = 3, y = 3, rule = b3/s23:p70,20\nbo$2bo$3o!\n",
+                 {{69, 18}, {70, 19}, {68, 20}, {69, 20}, {70, 20}}},
+    // ... or with none, its box centred on the plane's middle, a column or
+    // row left over going to the left and the top, as Golly has it.
+    AcceptedCase{"ABoundedGridAsBigAsTheBoard", "x = 3, y = 3, rule = B3/S23:P70,20\nbo$2bo$3o!\n",
+                 {{36, 10}, {37, 11}, {35, 12}, {36, 12}, {37, 12}}},
+    // Life 1.05 gives the plane's own coordinates.
+    AcceptedCase{"TheBoardsOwnPlaneInLife105", "#Life 1.05\n#R 23/3:P70,20\n#P -35 -10\n*\n#P -30 -8\n*\n",
+                 {{1, 1}, {6, 3}}},
+    // A cell off that plane leaves the box of the cells, centred.
+    AcceptedCase{"TheBoardsOwnPlaneWithACellOffIt", "#CXRLE Pos=-36,0\nx = 3, y = 3, rule = B3/S23:P70,20\nbo$2bo$3o!\n",
                  kGliderCentred},
     // The box the file declares is placed, its cells where they stand in
     // it: a whole board saved is read back in its place.
