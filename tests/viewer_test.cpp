@@ -233,7 +233,7 @@ private:
 };
 
 // Space holds the board, n moves it on by exactly one generation of the
-// rule, space goes on, + and - double and halve the pace, and q ends both
+// rule, space goes on, + and - change the pace, and q ends both
 // programs with the terminal as it was.
 TEST(ViewerKeys, PauseStepPaceAndEnd)
 {
