@@ -79,7 +79,9 @@ TEST_P(CompanionArguments, HelpAnywhereAndUnknownOptionsNamed)
         if (WindowsBuild() && u.shown != u.option) {
             continue;  // Wine passes the bytes of an argument through a code page
         }
-        EXPECT_EQ(said.errors, name + ": nieznana opcja " + u.shown + " (wiecej: " + name + " --help)\n");
+        std::string line = name + ": nieznana opcja ";
+        line.append(u.shown).append(" (wiecej: ").append(name).append(" --help)\n");
+        EXPECT_EQ(said.errors, line);
     }
 }
 

@@ -55,7 +55,7 @@ TEST(SaveFails, WithNoReasonGivenSaysSoAsTheOtherProgramDoes)
             for (int row = 0; row < kRows; ++row) {
                 board += std::string(kColumns, row == 10 ? '1' : '0') + "\n";
             }
-            terminal.Type(clear + board + clear);
+            terminal.Type(clear + board.append(clear));
             ASSERT_TRUE(ReadUntil(terminal, screen, [&] { return screen.line(kRows).rfind("pokolenie 0", 0) == 0; },
                                   deadline))
                 << screen.text();
