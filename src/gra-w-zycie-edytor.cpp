@@ -69,6 +69,9 @@ struct Edytor {
     std::vector<std::vector<short>> zmiany;
     bool ciagnie = false;  // a button is held, and its drag is the last change
     bool mysz = true;      // mouse reports asked of the terminal
+    // On the alternate screen that gra-w-zycie-graj has taken for its whole
+    // session: left for a stop only.
+    bool drugi_ekran = false;
     bool kolor = true;     // live cells bold and in colour, the dead ones dim
     bool pomoc = false;    // every key shown in place of the board, until the next key
     // A message that stands in place of the keys until `komunikat_do`.
@@ -988,19 +991,26 @@ constexpr char UZYCIE[] =
     "  Enter              start: dialog na standardowe wyjscie\n"
     "  q, Esc             wyjscie bez niczego\n"
     "\n"
-    "  --no-mouse  mysz zostaje terminalowi (do zaznaczania tekstu)\n"
-    "  --help      ten opis\n"
-    "  --version   wersja\n";
+    "  --no-mouse     mysz zostaje terminalowi (do zaznaczania tekstu)\n"
+    "  --drugi-ekran  rysuje na drugim ekranie terminala, ktory wzial ten, kto\n"
+    "                 uruchomil edytor, i ktory na koniec zostaje; Ctrl-Z pokazuje\n"
+    "                 na ten czas ekran powloki (tak robi gra-w-zycie-graj)\n"
+    "  --help         ten opis\n"
+    "  --version      wersja\n";
 
 int main(int argc, char** argv)
 {
     pomoc_albo_wersja(argc, argv, PROGRAM, UZYCIE);
     const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, [](const char* opcja) {
-        if (std::strcmp(opcja, "--no-mouse") != 0) {
-            return false;
+        if (std::strcmp(opcja, "--no-mouse") == 0) {
+            E.mysz = false;
+            return true;
         }
-        E.mysz = false;
-        return true;
+        if (std::strcmp(opcja, "--drugi-ekran") == 0) {
+            E.drugi_ekran = true;
+            return true;
+        }
+        return false;
     });
 #ifdef _WIN32
     (void)_setmode(_fileno(stdout), _O_BINARY);
@@ -1016,6 +1026,7 @@ int main(int argc, char** argv)
     Prosba prosba;
     prosba.caly_ekran = true;
     prosba.mysz = E.mysz;
+    prosba.drugi_ekran = E.drugi_ekran;
     if (!wez_terminal(prosba)) {
         odmowa(PROGRAM, "nie ma terminala, na ktorym mozna rysowac", 2);
     }

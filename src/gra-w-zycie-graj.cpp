@@ -190,6 +190,15 @@ void przygotuj(const char* argv0)
     (void)SetConsoleCtrlHandler(na_ctrl_c, TRUE);
 }
 
+// The editor and the viewer each draw on screen buffers of their own, which
+// the console shows and puts away again.
+const std::vector<std::string> opcje_ekranu;
+const std::vector<std::string> opcje_widza;
+
+void wez_ekran_sesji()
+{
+}
+
 // Ends it all, since program `kto` ended with status `koniec`: 0, 1 or 2
 // as it did, and the status of a Ctrl-C as it is; any other, which no
 // program here ends with of its own accord (a crash), with 1 and a line
@@ -384,6 +393,11 @@ Koniec z_wyjsciem(const std::vector<std::string>& slowa, std::string& wynik)
 
 [[noreturn]] void zakoncz(Koniec koniec, const char* kto, int najwyzej = 2);
 
+// What the editor and the viewer are asked for once the session has the
+// alternate screen; see "The terminal".
+std::vector<std::string> opcje_ekranu;
+std::vector<std::string> opcje_widza;
+
 // The game fed `dialog`, its boards through the viewer to this terminal.
 // The game ends once the viewer has: its writes to the pipe fail, or it is
 // told to. A game that ended of itself (a crash, kill -9) left the viewer
@@ -395,7 +409,9 @@ Koniec ogladaj(const std::string& dialog, const std::string& plansza)
     rura(do_gry);
     rura(z_gry);
     const pid_t pid_gry = uruchom({program("gra-w-zycie")}, do_gry[0], z_gry[1], 0);
-    const pid_t widz = uruchom({program("gra-w-zycie-wolno"), "--edycja", plansza}, z_gry[0], -1, 1);
+    std::vector<std::string> slowa = {program("gra-w-zycie-wolno"), "--edycja", plansza};
+    slowa.insert(slowa.end(), opcje_widza.begin(), opcje_widza.end());
+    const pid_t widz = uruchom(slowa, z_gry[0], -1, 1);
     (void)close(do_gry[0]);
     (void)close(z_gry[0]);
     (void)close(z_gry[1]);
@@ -440,14 +456,35 @@ std::string nowy_plik()
 
 // === The terminal (POSIX) ==================================================
 //
+// The whole session is on the terminal's alternate screen, as a full-screen
+// program's is, so that the shell's screen and its scroll-back come back as
+// they were at the end. The editor and the viewer are asked to draw on it
+// (--drugi-ekran), to leave it only for a stop, when the shell's screen
+// shows, and to leave it as it is at their end, so that nothing of the
+// shell's shows between one and the next; the viewer shows none of the
+// game's dialogue (--bez-dialogu), which nobody types here.
+//
 // The programs it runs take the terminal and give it back themselves; one
-// that crashes, or is killed with -9, cannot, and leaves it raw, on the
-// alternate screen, with mouse reports on and no cursor. So the settings
-// found at the start are put back at the end, and those modes undone.
+// that crashes, or is killed with -9, cannot, and leaves it raw, with mouse
+// reports on and no cursor. So the settings found at the start are put
+// back at the end, and those modes undone with the alternate screen.
 
 int tty = -1;
 termios tryb_terminala;  // as found
 bool tryb_znany = false;
+bool ekran_sesji = false;  // the alternate screen taken
+
+// Only where the viewer draws on the same terminal, its standard output.
+void wez_ekran_sesji()
+{
+    if (!tryb_znany || isatty(STDOUT_FILENO) == 0 || tcgetpgrp(tty) != getpgrp()) {
+        return;
+    }
+    constexpr char WEZ[] = "\x1b[?1049h";
+    ekran_sesji = pisz_wszystko(tty, WEZ, sizeof WEZ - 1);
+    opcje_ekranu = {"--drugi-ekran"};
+    opcje_widza = {"--drugi-ekran", "--bez-dialogu"};
+}
 
 void zapamietaj_terminal()
 {
@@ -455,14 +492,16 @@ void zapamietaj_terminal()
     tryb_znany = tty >= 0 && tcgetattr(tty, &tryb_terminala) == 0;
 }
 
-// Only in the foreground: a program in the background that changed the
-// terminal's settings would be stopped for it (SIGTTOU).
+// Gives the terminal back, with the modes undone if `tryby` says a program
+// may have left them on. Only in the foreground: a program in the
+// background that changed the terminal's settings would be stopped for it
+// (SIGTTOU).
 void oddaj_terminal(bool tryby)
 {
     if (!tryb_znany || tcgetpgrp(tty) != getpgrp()) {
         return;
     }
-    if (tryby) {
+    if (tryby || ekran_sesji) {
         constexpr char ODDAJ[] = "\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1049l\x1b[?25h";
         (void)pisz_wszystko(tty, ODDAJ, sizeof ODDAJ - 1);
     }
@@ -573,6 +612,17 @@ std::string dialog_z(const char* plik)
     return dialog;
 }
 
+// The editor's command, on the board in `plik` if it is not empty.
+std::vector<std::string> edytor(const std::string& plik)
+{
+    std::vector<std::string> slowa = {program("gra-w-zycie-edytor")};
+    slowa.insert(slowa.end(), opcje_ekranu.begin(), opcje_ekranu.end());
+    if (!plik.empty()) {
+        slowa.insert(slowa.end(), {"--", plik});
+    }
+    return slowa;
+}
+
 constexpr char UZYCIE[] =
     "Uzycie: gra-w-zycie-graj [PLIK]\n"
     "       echo -1 | gra-w-zycie-graj -\n"
@@ -601,8 +651,10 @@ int main(int argc, char** argv)
     std::string dialog;
     if (plik != nullptr) {
         dialog = dialog_z(plik);
-    } else {
-        const Koniec koniec = z_wyjsciem({program("gra-w-zycie-edytor")}, dialog);
+    }
+    wez_ekran_sesji();
+    if (plik == nullptr) {
+        const Koniec koniec = z_wyjsciem(edytor(""), dialog);
         if (koniec != 0) {
             zakoncz(koniec == 1 ? 0 : koniec, "gra-w-zycie-edytor");  // q in the editor ends it all
         }
@@ -614,9 +666,9 @@ int main(int argc, char** argv)
         if (widz != EDYCJA) {
             zakoncz(widz, "gra-w-zycie-wolno");
         }
-        const Koniec edytor = z_wyjsciem({program("gra-w-zycie-edytor"), "--", plansza_plik}, dialog);
-        if (edytor != 0) {
-            zakoncz(edytor == 1 ? 0 : edytor, "gra-w-zycie-edytor");
+        const Koniec koniec = z_wyjsciem(edytor(plansza_plik), dialog);
+        if (koniec != 0) {
+            zakoncz(koniec == 1 ? 0 : koniec, "gra-w-zycie-edytor");
         }
     }
 }

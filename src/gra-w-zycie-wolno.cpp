@@ -739,7 +739,7 @@ void zapisz()
 
 #ifdef _WIN32
 
-bool wez_klawisze()
+bool wez_klawisze(bool /*drugi_ekran*/)
 {
     Prosba prosba;
     prosba.bez_czekania = true;
@@ -776,11 +776,14 @@ struct Klawiatura {
     bool czekaja_klawisze = false;  // the last wait ended on keys typed
 } KL;
 
-// Takes the controlling terminal for keys, if there is one.
-bool wez_klawisze()
+// Takes the controlling terminal for keys, if there is one, and with it the
+// alternate screen that the caller has taken, if `drugi_ekran` says so, for
+// a stop.
+bool wez_klawisze(bool drugi_ekran)
 {
     Prosba prosba;
     prosba.bez_czekania = true;
+    prosba.drugi_ekran = drugi_ekran;
     if (!wez_terminal(prosba, STDOUT_FILENO)) {
         return false;
     }
@@ -824,6 +827,11 @@ struct Ekran {
     // Where e hands the board shown back, as a dialogue, for the editor:
     // given by gra-w-zycie-graj, which runs this one. Without it, e is no key.
     const char* do_edycji = nullptr;
+    // Asked for by gra-w-zycie-graj too: the boards on the alternate
+    // screen that it has taken for its whole session, and the dialogue,
+    // which nobody types there, not shown.
+    bool drugi_ekran = false;
+    bool bez_dialogu = false;
 } E;
 
 // The status line: the generation, the live cells, the pace, the fate once
@@ -902,7 +910,12 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
     // The terminal's cursor would stand as a block on the board or below
     // it; it is shown again on every way out.
     gdzie = wstaw(gdzie, "\x1b[?25l");
-    if (pierwsza) {
+    // The first board clears the screen as the game does; on the alternate
+    // screen, without the erase of the scroll-back, which some terminals
+    // take for the shell's.
+    if (pierwsza && E.drugi_ekran) {
+        gdzie = wstaw(gdzie, "\x1b[H\x1b[2J");
+    } else if (pierwsza) {
         gdzie = wstaw(gdzie, CZYSC);
     }
     const int widac = std::min(RZEDY, rzedy);
@@ -1304,6 +1317,10 @@ constexpr char UZYCIE[] =
     "\n"
     "  --edycja PLIK  e konczy ogladanie i zapisuje pokazana plansze do PLIKU\n"
     "                 jako dialog gry, ze stanem wyjscia 3 (tak robi gra-w-zycie-graj)\n"
+    "  --drugi-ekran  plansze na drugim ekranie terminala, ktory wzial ten, kto\n"
+    "                 uruchomil ten program, i ktory na koniec zostaje; Ctrl-Z\n"
+    "                 pokazuje na ten czas ekran powloki (tak robi gra-w-zycie-graj)\n"
+    "  --bez-dialogu  powitanie i pytania gry nie sa pokazywane\n"
     "  --help         ten opis\n"
     "  --version      wersja\n";
 
@@ -1355,6 +1372,13 @@ const Krok KONIEC = {Krok::koniec, false, false, {}};
 // time is up gives the keys their place back.
 void po_sygnalach()
 {
+#ifndef _WIN32
+    // Continued after a stop: the alternate screen, if it is the viewer's
+    // to take again, before the board.
+    if (terminal.wez_znowu != 0) {
+        wez_ekran();
+    }
+#endif
     if (terminal.narysuj_znowu != 0) {
         terminal.narysuj_znowu = 0;
         narysuj_jeszcze_raz();
@@ -1517,7 +1541,9 @@ Krok dialog()
     // dropped and `S.zajete` with them.
     S.plansze = czysc < S.zajete;
     if (gotowe > 0) {
-        wypisz(S.bufor, gotowe);
+        if (!E.bez_dialogu) {
+            wypisz(S.bufor, gotowe);
+        }
         odrzuc(gotowe);
     }
     // The terminal is taken once, whatever the stream holds: text too long
@@ -1525,7 +1551,7 @@ Krok dialog()
     // settings of the first as the ones to give back.
     if (S.plansze && E.ekran && !E.terminal_wziety) {
         E.terminal_wziety = true;
-        E.klawisze = wez_klawisze();
+        E.klawisze = wez_klawisze(E.drugi_ekran);
     }
     if (S.plansze) {
         return {};
@@ -1661,10 +1687,23 @@ int main(int argc, char** argv)
             break;
         }
     }
-    if (argc >= 3 && std::strcmp(argv[1], "--edycja") == 0) {
-        E.do_edycji = argv[2];
-        argv += 2;
-        argc -= 2;
+    // The options of gra-w-zycie-graj's, before the pace.
+    for (;;) {
+        if (argc >= 3 && std::strcmp(argv[1], "--edycja") == 0) {
+            E.do_edycji = argv[2];
+            argv += 2;
+            argc -= 2;
+        } else if (argc >= 2 && std::strcmp(argv[1], "--drugi-ekran") == 0) {
+            E.drugi_ekran = true;
+            ++argv;
+            --argc;
+        } else if (argc >= 2 && std::strcmp(argv[1], "--bez-dialogu") == 0) {
+            E.bez_dialogu = true;
+            ++argv;
+            --argc;
+        } else {
+            break;
+        }
     }
     for (int i = 1; i < argc; ++i) {
         if (to_opcja(argv[i])) {

@@ -74,6 +74,12 @@ struct Prosba {
     bool caly_ekran = false;  // the alternate screen and the cursor hidden; Ctrl-V a key like any other
     bool mysz = false;        // mouse reports (with caly_ekran)
     bool bez_czekania = false;  // the keys read without ever waiting (the viewer, which reads them between boards)
+    // The alternate screen, which the program that started this one has
+    // taken already (gra-w-zycie-graj, for all of its session): it is not
+    // taken at the start, nor given back at the end, but it is left for a
+    // stop, so that the shell's screen shows meanwhile, and taken again on
+    // the continue.
+    bool drugi_ekran = false;
 };
 
 // Begin and end a synchronized update, which terminals that know it paint
@@ -85,6 +91,11 @@ constexpr char KLATKA_PO[] = "\x1b[?2026l";
 constexpr char WEZ_EKRAN[] = "\x1b[?1049h\x1b[?25l";
 constexpr char WEZ_MYSZ[] = "\x1b[?1002h\x1b[?1006h";
 constexpr char ODDAJ_EKRAN[] = "\x1b[?1006l\x1b[?1002l\x1b[?25h\x1b[?1049l";
+// The same, but for the alternate screen, on the caller's alternate screen.
+constexpr char UKRYJ_KURSOR[] = "\x1b[?25l";
+constexpr char ODDAJ_TRYBY[] = "\x1b[?1006l\x1b[?1002l\x1b[?25h";
+constexpr char WEZ_DRUGI_EKRAN[] = "\x1b[?1049h";
+constexpr char ODDAJ_DRUGI_EKRAN[] = "\x1b[?1049l";
 
 #ifdef _WIN32
 
@@ -175,6 +186,7 @@ struct Terminal {
     termios surowy = {};    // as taken
     bool caly_ekran = false;
     bool mysz = false;
+    bool drugi_ekran = false;  // the caller's, left only for a stop
     // Whether the settings are taken now.
     volatile std::sig_atomic_t wziety = 0;
     // A frame has begun a synchronized update and not yet ended it.
@@ -327,6 +339,8 @@ inline void wez_ekran()
     terminal.wez_znowu = 0;
     if (terminal.caly_ekran) {
         (void)pisz_na_terminal(terminal.ekran, WEZ_EKRAN, sizeof WEZ_EKRAN - 1);
+    } else if (terminal.drugi_ekran) {
+        (void)pisz_na_terminal(terminal.ekran, WEZ_DRUGI_EKRAN, sizeof WEZ_DRUGI_EKRAN - 1);
     }
     if (terminal.caly_ekran && terminal.mysz) {
         (void)pisz_na_terminal(terminal.ekran, WEZ_MYSZ, sizeof WEZ_MYSZ - 1);
@@ -351,7 +365,11 @@ inline void na_koniec(int sygnal)
 inline void na_stop(int /*sygnal*/)
 {
     const int blad = errno;
+    const bool wziety = terminal.wziety != 0;
     oddaj_teraz();
+    if (wziety && terminal.drugi_ekran) {
+        pisz_bez_czekania(ODDAJ_DRUGI_EKRAN, sizeof ODDAJ_DRUGI_EKRAN - 1);
+    }
     (void)std::signal(SIGTSTP, SIG_DFL);
     // Raised while the handler holds it back, and so taken once with any
     // other that comes meanwhile (from the parent, say): one stop, never a
@@ -405,6 +423,7 @@ inline bool wez_terminal(const Prosba& p, int ekran = -1)
     terminal.ekran = ekran >= 0 ? ekran : terminal.tty;
     terminal.caly_ekran = p.caly_ekran;
     terminal.mysz = p.mysz;
+    terminal.drugi_ekran = p.drugi_ekran;
     // The same terminal opened once more, for writes that never wait; the
     // flag is the open file's own, so the one that the program shares with
     // the shell stays as it is.
@@ -444,7 +463,13 @@ inline bool wez_terminal(const Prosba& p, int ekran = -1)
     if (p.bez_czekania) {
         (void)tcflush(terminal.tty, TCIFLUSH);  // what was typed ahead
     }
-    if (p.caly_ekran) {
+    if (p.caly_ekran && p.drugi_ekran) {
+        na_wyjscie(ODDAJ_TRYBY, sizeof ODDAJ_TRYBY - 1);
+        (void)pisz_na_terminal(terminal.ekran, UKRYJ_KURSOR, sizeof UKRYJ_KURSOR - 1);
+        if (p.mysz) {
+            (void)pisz_na_terminal(terminal.ekran, WEZ_MYSZ, sizeof WEZ_MYSZ - 1);
+        }
+    } else if (p.caly_ekran) {
         na_wyjscie(ODDAJ_EKRAN, sizeof ODDAJ_EKRAN - 1);
         wez_ekran();
     }

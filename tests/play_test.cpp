@@ -64,14 +64,15 @@ public:
     }
     // The generation that the viewer's status line shows, or -1; it offers
     // e and q first among its keys, after the fate once that is known,
-    // since the viewer was started by gra-w-zycie-graj.
+    // since the viewer was started by gra-w-zycie-graj; and it stands on
+    // the alternate screen, the session's.
     int Generation() const
     {
         static const std::regex status(
             R"(^pokolenie (\d+)  zywe (\d+)  (pauza|[0-9.]+/s)  ((okres \d+|stale|martwe) od pokolenia \d+  )?e: edycja  q: k.*)");
         std::smatch match;
         const std::string line = screen_.line(kRows);
-        return !screen_.alternate_screen() && std::regex_match(line, match, status) ? std::stoi(match[1]) : -1;
+        return screen_.alternate_screen() && std::regex_match(line, match, status) ? std::stoi(match[1]) : -1;
     }
     bool Paused() const { return screen_.line(kRows).find("  pauza  ") != std::string::npos; }
 
@@ -143,8 +144,7 @@ TEST(Play, DrawWatchChangeAndWatchAgain)
     ASSERT_TRUE(play.Until([&] { return play.Editing(6) && play.screen().board() == changed; }))
         << play.screen().text();
 
-    // Back on the main screen, the last board watched stands until the new
-    // game's first one.
+    // The editor's last look stands until the new game's first board.
     play.terminal().TypeAtTerminal("\r");
     ASSERT_TRUE(play.Until([&] { return play.Generation() == 0; })) << play.screen().text();
     int seen = -1;
@@ -472,6 +472,56 @@ TEST(PlayWayOut, SaysWhichProgramFailedAndGivesTheTerminalBack)
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
         ExpectTerminalGivenBack(screen);
         EXPECT_TRUE(SameSettings(terminal.Settings(), before));
+    }
+}
+
+// The whole session is on the alternate screen: after q the shell's screen
+// is as it was, but for the command and the prompt after it, with nothing
+// more scrolled off it and its scroll-back not erased; and no look ever
+// shows the game's greeting or prompts, not between Enter in the editor
+// and the first board either.
+TEST(Play, TheShellsScreenAsItWasAfterQ)
+{
+    SKIP_ON_WINDOWS();
+    Playing play(Playing::InAShell{});
+    ASSERT_TRUE(play.terminal().started());
+    const auto prompt = [&] { return play.screen().line(play.screen().cursor_row()) == "$"; };
+    ASSERT_TRUE(play.Until(prompt, seconds(10))) << play.screen().text();
+    const std::string command = PlayCommand().back();
+    play.terminal().TypeAtTerminal("PATH=" + ShellQuote(command.substr(0, command.rfind('/'))) +
+                                   ":$PATH; seq 1 60\r");
+    ASSERT_TRUE(play.Until([&] { return play.screen().Contains("60") && prompt(); }, seconds(10)))
+        << play.screen().text();
+    ASSERT_EQ(play.screen().cursor_row(), OnTerminal::kRows - 1) << play.screen().text();
+    std::vector<std::string> before;
+    for (int row = 0; row < OnTerminal::kRows; ++row) {
+        before.push_back(play.screen().line(row));
+    }
+    const int scrolled = play.screen().scrolled();
+    const std::size_t from = play.received().size();
+
+    play.terminal().TypeAtTerminal("gra-w-zycie-graj\r");
+    ASSERT_TRUE(play.Until([&] { return play.Editing(0); })) << play.screen().text();
+    play.terminal().TypeAtTerminal(Click(10, 10) + Click(11, 10) + Click(12, 10));
+    ASSERT_TRUE(play.Until([&] { return play.Editing(3); })) << play.screen().text();
+    play.terminal().TypeAtTerminal("\r");
+    ASSERT_TRUE(play.Until([&] { return play.Generation() >= 2; })) << play.screen().text();
+    play.terminal().TypeAtTerminal("e");
+    ASSERT_TRUE(play.Until([&] { return play.Editing(3); })) << play.screen().text();
+    play.terminal().TypeAtTerminal("\r");
+    ASSERT_TRUE(play.Until([&] { return play.Generation() >= 2; })) << play.screen().text();
+    play.terminal().TypeAtTerminal("q");
+    ASSERT_TRUE(play.Until([&] { return !play.screen().alternate_screen() && prompt(); }, seconds(10)))
+        << play.screen().text();
+
+    for (int row = 0; row < OnTerminal::kRows - 2; ++row) {
+        EXPECT_EQ(play.screen().line(row), before[static_cast<std::size_t>(row) + 1]) << "line " << row;
+    }
+    EXPECT_EQ(play.screen().line(OnTerminal::kRows - 2), "$ gra-w-zycie-graj");
+    EXPECT_EQ(play.screen().scrolled(), scrolled + 1) << "lines scrolled off the shell's screen";
+    const std::string session = play.received().substr(from);
+    for (const std::string& never : {std::string("Witaj"), std::string("Podaj"), std::string("\x1b[3J")}) {
+        EXPECT_EQ(session.find(never), std::string::npos) << testing::PrintToString(never) << " shown";
     }
 }
 
