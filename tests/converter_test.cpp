@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -354,6 +356,116 @@ TEST(Words, KeepAtMost64KiBOfComments)
     EXPECT_NE(c.out.find("\nthe first\n"), std::string::npos) << c.out.substr(0, 300);
     EXPECT_GT(c.out.size(), 60u << 10);
     EXPECT_LE(c.out.size(), (64u << 10) + 200) << "more comments than 64 KiB";
+}
+
+// The RLE of `cells`, counted from 0 0 at the top left of a box of
+// `width` x `height`, after `before` (a #CXRLE line, say).
+std::string Rle(const Cells& cells, int width, int height, const std::string& before)
+{
+    std::string text = before + "x = " + std::to_string(width) + ", y = " + std::to_string(height) +
+                       ", rule = B3/S23:P70,20\n";
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            text += cells.count({column, row}) != 0 ? 'o' : 'b';
+        }
+        text += row + 1 < height ? "$\n" : "!\n";
+    }
+    return text;
+}
+
+// `cells` moved so that the top left of their box is 0 0.
+Cells Shape(const Cells& cells)
+{
+    int left = kColumns;
+    int top = kRows;
+    for (const auto& [column, row] : cells) {
+        left = std::min(left, column);
+        top = std::min(top, row);
+    }
+    Cells moved;
+    for (const auto& [column, row] : cells) {
+        moved.insert({column - left, row - top});
+    }
+    return moved;
+}
+
+std::string OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return "";
+}
+
+// Golly, where it is installed, runs a file on the board's own plane as the
+// game runs what the converter makes of it. Blinkers along each side of the
+// file's box die where they touch the plane's edge and live one cell in
+// from it, so that 10 generations later the cells are the same only if the
+// converter put every cell where Golly has it.
+TEST(AgainstGolly, TheBoardsOwnPlaneRunsAsInGolly)
+{
+    const std::string bgolly = OnPath("bgolly");
+    if (bgolly.empty()) {
+        GTEST_SKIP() << "no bgolly on PATH";
+    }
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        std::string before;
+    };
+    for (const Case& k : {Case{"the whole board", 70, 20, ""}, Case{"at Pos, one cell in", 68, 18, "#CXRLE Pos=-34,-9\n"},
+                          Case{"at Pos, at the top left", 40, 12, "#CXRLE Pos=-35,-10 Gen=0\n"},
+                          Case{"at Pos, at the bottom right", 40, 12, "#CXRLE Pos=-5,-2\n"},
+                          Case{"centred, a column and a row over", 69, 19, ""},
+                          Case{"centred, small", 9, 7, ""}}) {
+        SCOPED_TRACE(k.name);
+        const int w = k.width;
+        const int h = k.height;
+        const Cells cells = {{0, h / 2 - 1}, {0, h / 2}, {0, h / 2 + 1}, {w - 1, h / 2 - 1}, {w - 1, h / 2},
+                             {w - 1, h / 2 + 1}, {w / 2 - 1, 0}, {w / 2, 0}, {w / 2 + 1, 0}, {w / 2 - 1, h - 1},
+                             {w / 2, h - 1}, {w / 2 + 1, h - 1}, {w / 2 - 1, h / 2}, {w / 2, h / 2 + 1},
+                             {w / 2 - 2, h / 2 + 2}, {w / 2 - 1, h / 2 + 2}, {w / 2, h / 2 + 2}};
+        const TemporaryFile made("plane.rle");
+        std::ofstream(made.path()) << Rle(cells, w, h, k.before);
+        const Converted c = Convert({made.path()});
+        ASSERT_EQ(c.status, 0) << c.errors;
+        std::string error;
+        const Cells placed = Dialogue(c.out, error);
+        ASSERT_EQ(error, "");
+        Board board = Board::With(std::vector<std::pair<int, int>>(placed.begin(), placed.end()));
+        for (int i = 0; i < 10; ++i) {
+            board = Step(board);
+        }
+        Cells here;
+        for (int row = 1; row <= kRows; ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                if (board.alive(column, row)) {
+                    here.insert({column, row});
+                }
+            }
+        }
+
+        // Golly writes what it ran to without a position: its shape is
+        // what is compared, read back by the converter.
+        const TemporaryFile ran("ran.rle");
+        Program golly(Output::Pipe, false, Input::Pipe,
+                      {bgolly, "-q", "-q", "-m", "10", "-o", ran.path(), made.path()});
+        ASSERT_EQ(golly.WaitForExit(seconds(30)), 0) << golly.errors();
+        Cells there;
+        const Converted back = Convert({ran.path()});
+        if (back.status == 0) {
+            there = Dialogue(back.out, error);
+        } else {
+            EXPECT_NE(back.errors.find("ani jednej"), std::string::npos) << back.errors;
+        }
+        EXPECT_EQ(Shape(here), Shape(there)) << "Golly ran it to:\n" << Contents(ran.path());
+    }
 }
 
 // A refusal after --rotate gives the size as turned, and says it is.
