@@ -17,8 +17,8 @@
 // A pattern for another rule, one too big for the 70 x 20 board, or an
 // empty one is refused, with one line on standard error (which begins with
 // the name that --caller gives, when the editor or the one command runs it
-// for a player), and nothing goes to standard output: a picture that runs differently here, or is cut at the
-// board's edge, is worse than none. Memory stays bounded whatever the file
+// for a player), and nothing goes to standard output: a picture that runs
+// differently here, or is cut at the board's edge, is worse than none. Memory stays bounded whatever the file
 // holds: it is read up to a limit, and no more cells are kept than the board
 // has room for.
 //
@@ -339,7 +339,8 @@ void pomin_odstepy(std::string_view tekst, std::size_t& i)
 
 // === RLE ====================================================================
 //
-// Comment lines that begin with # (#r gives the rule, as XLife writes it),
+// Comment lines that begin with # (#r gives the rule, as XLife writes it,
+// and Golly's #CXRLE Pos=x,y where the box's top left corner stands),
 // then the header `x = W, y = H, rule = R` (the rule may be left out), then
 // runs: a count of one or more digits
 // (1 if none), and b or . for dead cells, o or A for live ones, $ for the
