@@ -3,7 +3,9 @@
 // be what the program promises whatever the file holds:
 //
 // - status 0 means a dialogue on standard output: pairs on the board, each
-//   once, then 0;
+//   once on a line of its own, then 0; then a blank line, the line that
+//   says the pattern's size, cells and place, all true of the dialogue, and
+//   its comments; no control byte but the line ends;
 // - any other status means nothing on standard output and one line on
 //   standard error;
 // - the memory it holds at once stays under 64 MB.
@@ -20,9 +22,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <new>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -36,25 +38,51 @@ std::atomic<std::size_t> trzymane{0};
 std::atomic<std::size_t> najwiecej{0};
 
 
-// Whether `tekst` is a dialogue: pairs on the board, each once, then 0.
-bool dialog(const std::string& tekst)
+// Whether `tekst` is what the converter writes: a dialogue, a blank line,
+// the line that says the pattern's size, its cells and where it stands
+// (which must hold every cell of the dialogue, and as many), and then its
+// comments, if any; nothing but a line end under 0x20, or 0x7f.
+bool wynik(const std::string& tekst)
 {
-    std::istringstream linie(tekst);
-    std::set<std::pair<int, int>> komorki;
-    for (std::string linia; std::getline(linie, linia);) {
-        if (linia == "0") {
-            return true;
-        }
-        std::istringstream para(linia);
-        int kolumna = 0;
-        int rzad = 0;
-        std::string reszta;
-        if (!(para >> kolumna >> rzad) || (para >> reszta) || kolumna < 1 || kolumna > 70 || rzad < 1 || rzad > 20 ||
-            !komorki.insert({kolumna, rzad}).second) {
+    for (const char c : tekst) {
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f) {
             return false;
         }
     }
-    return false;
+    std::set<std::pair<int, int>> komorki;
+    const std::size_t koniec = dialog(tekst, komorki);
+    if (koniec == 0 || tekst.compare(koniec, 1, "\n") != 0) {
+        return false;
+    }
+    const std::size_t od = koniec + 1;
+    const std::size_t do_konca = tekst.find('\n', od);
+    if (do_konca == std::string::npos) {
+        return false;
+    }
+    // After the pattern's name, which may hold anything but a line end.
+    const std::string linia = tekst.substr(od, do_konca - od);
+    const std::size_t nazwa = linia.rfind(": ");
+    long szerokosc = 0;
+    long wysokosc = 0;
+    unsigned long zywe = 0;
+    long kolumna = 0;
+    long rzad = 0;
+    if (nazwa == std::string::npos ||
+        std::sscanf(linia.c_str() + nazwa, ": %ld x %ld komorek, %lu zywych, od kolumny %ld, rzedu %ld.", &szerokosc,
+                    &wysokosc, &zywe, &kolumna, &rzad) != 5 ||
+        linia.substr(nazwa) != ": " + std::to_string(szerokosc) + " x " + std::to_string(wysokosc) + " komorek, " +
+                                   std::to_string(zywe) + " zywych, od kolumny " + std::to_string(kolumna) +
+                                   ", rzedu " + std::to_string(rzad) + "." ||
+        zywe != komorki.size()) {
+        return false;
+    }
+    for (const auto& [x, y] : komorki) {
+        if (x < kolumna || x >= kolumna + szerokosc || y < rzad || y >= rzad + wysokosc) {
+            return false;
+        }
+    }
+    // The comments, after a blank line.
+    return do_konca + 1 == tekst.size() || tekst.compare(do_konca + 1, 1, "\n") == 0;
 }
 
 }  // namespace
@@ -142,8 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
 
     const std::string out = zabierz(wyjscie);
     const std::string err = zabierz(bledy);
-    if (status == 0 && !dialog(out)) {
-        std::fprintf(stderr, "status 0, but no dialogue on standard output:\n%.300s\n", out.c_str());
+    if (status == 0 && !wynik(out)) {
+        std::fprintf(stderr, "status 0, but not a dialogue and its pattern on standard output:\n%.300s\n",
+                     out.c_str());
         std::abort();
     }
     if (status != 0 && (!out.empty() || err.empty() || err.find('\n') != err.size() - 1)) {

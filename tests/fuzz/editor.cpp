@@ -5,7 +5,8 @@
 // comes:
 //
 // - the cursor stays on the board;
-// - Enter writes a dialogue of the cells on the board, each once, then 0;
+// - Enter writes a dialogue of the cells on the board, each once on a line
+//   of its own, then 0, and nothing more;
 // - undoing every change gives back the board as it was opened, empty.
 //
 // z is left out: it writes files, and is no matter of the keys. Built and
@@ -20,8 +21,8 @@
 #include "captured.h"
 
 #include <set>
-#include <sstream>
 #include <sys/mman.h>
+#include <utility>
 
 namespace {
 
@@ -31,26 +32,21 @@ namespace {
     std::abort();
 }
 
-// The dialogue written on Enter: the cells of the board, each once, then 0.
+// The dialogue written on Enter: the cells of the board, each once, a line
+// each, then 0, and nothing more.
 void sprawdz_dialog(const std::string& tekst)
 {
-    std::istringstream liczby(tekst);
-    std::set<int> komorki;
-    for (int kolumna = 0, rzad = 0; liczby >> kolumna;) {
-        if (kolumna == 0) {
-            for (int i = 0; i < KOMORKI; ++i) {
-                if (E.zywa[i / KOLUMNY][i % KOLUMNY] != (komorki.count(i) == 1)) {
-                    zle("the dialogue is not the board");
-                }
+    std::set<std::pair<int, int>> komorki;
+    if (dialog(tekst, komorki) != tekst.size()) {
+        zle("not a dialogue, or more after it");
+    }
+    for (int y = 0; y < RZEDY; ++y) {
+        for (int x = 0; x < KOLUMNY; ++x) {
+            if (E.zywa[y][x] != (komorki.count({x + 1, y + 1}) == 1)) {
+                zle("the dialogue is not the board");
             }
-            return;
-        }
-        if (!(liczby >> rzad) || kolumna < 1 || kolumna > KOLUMNY || rzad < 1 || rzad > RZEDY ||
-            !komorki.insert((rzad - 1) * KOLUMNY + kolumna - 1).second) {
-            zle("a pair off the board, or twice");
         }
     }
-    zle("no 0 at the end of the dialogue");
 }
 
 }  // namespace
