@@ -692,9 +692,7 @@ TEST(ViewerBack, StepsBackForwardAndFromTheStartAgainstTheRule)
 // keeps the boards small while they go by; the last is looked at whole.
 TEST(ViewerBack, FromTheStartAfterMoreBoardsThanAreKept)
 {
-    if (WindowsBuild()) {
-        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
-    }
+    SKIP_ON_WINDOWS();
     constexpr long long kKept = 100352;
     const Board pulsar = Started("pulsar.txt");
     ASSERT_EQ(Started("pulsar.txt", 3), pulsar);
