@@ -494,6 +494,7 @@ TEST(Play, TheShellsScreenAsItWasAfterQ)
         << play.screen().text();
     ASSERT_EQ(play.screen().cursor_row(), OnTerminal::kRows - 1) << play.screen().text();
     std::vector<std::string> before;
+    before.reserve(OnTerminal::kRows);
     for (int row = 0; row < OnTerminal::kRows; ++row) {
         before.push_back(play.screen().line(row));
     }
