@@ -1,6 +1,7 @@
 // gra-w-zycie-wolno: the game of life in slow motion, with keys.
 //
 //   gra-w-zycie | gra-w-zycie-wolno [N]
+//   gra-w-zycie | gra-w-zycie-wolno --koniec
 //
 // A filter for the game's output through a pipe. The game shows thousands
 // of generations a second; this shows N a second (10 unless told), so that
@@ -19,11 +20,17 @@
 //   n      one generation on         k  colour off and on
 //   b      one generation back       +  faster, to the next round pace
 //   r      back to generation 0      -  slower
-//   q      end
+//   >      to where the fate begins  q  end
 //
 // The live cells are bold and in colour on a terminal that has it, unless
 // NO_COLOR is set or TERM is dumb. The boards shown are kept for b and r;
 // see "The kept boards".
+//
+// On a terminal it also reads the boards ahead of the one shown, as fast as
+// the game writes them, until it knows the board's fate: the generation
+// from which the game dies out, stands still or repeats itself, and the
+// period. The status line then says it, and > goes there; see "The fate".
+// With --koniec it shows nothing, and writes that alone, in one line.
 //
 // Started by gra-w-zycie-graj, with --edycja FILE, e also ends it, once
 // the board shown is in FILE as the game's dialogue, with status 3; the
@@ -31,8 +38,10 @@
 //
 // For the keys it turns off the terminal's line mode and echo while the
 // boards are shown, and puts them back on every way out; see "The keys".
-// While it waits it reads nothing, so the game waits on the full pipe, and
-// both sleep. When its own output goes away it ends, and the game with it.
+// Once the fate is known, or to a pipe, it reads only as the boards are
+// due: while it waits it reads nothing, so the game waits on the full
+// pipe, and both sleep. When its own output goes away it ends, and the
+// game with it.
 //
 // Standard library only, but for POSIX read, write, poll and termios, and
 // on Windows the console API. What it shares with the editor, the one
@@ -1301,6 +1310,7 @@ bool oddaj_plansze()
 
 constexpr char UZYCIE[] =
     "Uzycie: gra-w-zycie | gra-w-zycie-wolno [--edycja PLIK] [POKOLENIA_NA_SEKUNDE]\n"
+    "       gra-w-zycie | gra-w-zycie-wolno --koniec\n"
     "\n"
     "Pokazuje pokolenia gry w zycie tak wolno, by dalo sie je ogladac: 10 na\n"
     "sekunde albo tyle, ile podasz (od 0.1 do 1000). Na terminalu pod plansza\n"
@@ -1312,7 +1322,10 @@ constexpr char UZYCIE[] =
     "  z       pokazana plansza do pliku RLE w biezacym katalogu\n"
     "  k       kolory wylaczone i wlaczone (NO_COLOR: bez kolorow)\n"
     "  +  -    szybciej i wolniej: 0.1, 0.2, 0.5, 1, 2, 5 ... 1000 na sekunde\n"
+    "  >       do konca: pokolenie, od ktorego gra sie powtarza (pauza)\n"
     "  q       koniec\n"
+    "Gdy tylko wiadomo, jak gra sie skonczy, linia stanu mowi to po tempie:\n"
+    "martwe, stale albo okres P od pokolenia S.\n"
     "Do potoku albo pliku wszystko idzie bez zmian.\n"
     "\n"
     "  --edycja PLIK  e konczy ogladanie i zapisuje pokazana plansze do PLIKU\n"
@@ -1321,6 +1334,8 @@ constexpr char UZYCIE[] =
     "                 uruchomil ten program, i ktory na koniec zostaje; Ctrl-Z\n"
     "                 pokazuje na ten czas ekran powloki (tak robi gra-w-zycie-graj)\n"
     "  --bez-dialogu  powitanie i pytania gry nie sa pokazywane\n"
+    "  --koniec       tylko jedna linia: jak gra sie skonczy; bez plansz i tempa,\n"
+    "                 ze stanem 1, gdy wejscie urwie sie wczesniej albo nie jest gra\n"
     "  --help         ten opis\n"
     "  --version      wersja\n";
 
