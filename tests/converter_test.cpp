@@ -55,7 +55,8 @@ Converted Convert(const std::vector<std::string>& arguments, const std::string& 
             ADD_FAILURE() << "Wine did not start the converter, " << kWineStarts << " times";
             return c;
         }
-        (void)std::fprintf(stderr, "Wine did not start the converter (status 1, nothing written); starting it again\n");
+        (void)std::fprintf(stderr, "Wine did not start the converter (status 1, nothing written); "
+                                   "starting it again\n");
     }
 }
 

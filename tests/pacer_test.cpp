@@ -74,7 +74,8 @@ TEST_P(Arguments, AreOneRateFromATenthToAThousand)
             break;
         }
         ASSERT_LT(start, kWineStarts) << "Wine did not start the viewer, " << kWineStarts << " times";
-        (void)std::fprintf(stderr, "Wine did not start the viewer (status 1, nothing written); starting it again\n");
+        (void)std::fprintf(stderr, "Wine did not start the viewer (status 1, nothing written); "
+                                   "starting it again\n");
     }
     ASSERT_TRUE(WIFEXITED(status)) << DescribeStatus(status);
     const std::string errors = pacer->errors();
