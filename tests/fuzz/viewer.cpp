@@ -129,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
     S = Strumien{};
     P = Pokazana{};
     Z = Zachowane{};
+    L = Los{};
     T = Tempo{};
     K = Komunikat{};
     KL = Klawiatura{};
