@@ -275,7 +275,7 @@ long long nastepna(long long g)
 // reads the game's boards ahead of the one it shows, as fast as the game
 // writes them, until it knows the first generation S whose board comes
 // again P generations later, P the smallest; the status line then says so
-// at once, and > goes there. With --koniec it reads nothing but that.
+// at once, and > goes there. With --koniec it does only that.
 //
 // Each board read gets a 64-bit hash, and a table gives the generations
 // that had each hash, from generation 0 to 1,000,000. The first board
@@ -540,8 +540,8 @@ std::string los_slowami()
 }
 
 // > : the first generation of the fate, once it is known, or else the last
-// board read so far. Once shown, it is the newest shown, and the boards
-// before it are kept behind it for b.
+// board read so far. Newer than any shown, it becomes the newest shown, and
+// the boards read before it are kept behind it for b.
 void do_konca()
 {
     const long long g = L.stan == Los::znany ? L.od : Z.przeczytane;
@@ -1644,16 +1644,21 @@ Krok nastepny()
                 " nie ma planszy 70 x 20");
 }
 
+// Reads the stream to its fate, and writes that; or says why it cannot.
 int tylko_los()
 {
     // The dialogue, to the first clear, is nobody's to see.
-    while (!S.plansze) {
+    for (;;) {
         const std::size_t czysc = znajdz_czysc(0);
         S.plansze = czysc < S.zajete;
         odrzuc(S.plansze ? czysc : S.zajete - poczatek_czysc());
-        if (!S.plansze && (S.koniec || (S.koniec = czytaj() == 0))) {
+        if (S.plansze) {
+            break;
+        }
+        if (S.koniec) {
             nie_wiadomo("to nie jest wyjscie gry w zycie: nie ma w nim planszy");
         }
+        S.koniec = czytaj() == 0;
     }
     for (;;) {
         const std::size_t koniec = znajdz_czysc(DLUGOSC_CZYSC);
