@@ -174,7 +174,7 @@ bool rozpoznaj(const char* tekst, std::size_t dlugosc, Pokazana& dokad)
 // behind the newest one shown; past that the oldest give way. The ring
 // also holds the boards read ahead of the newest one shown, up to 100,000
 // of them (see "The fate"), so that it has room for 200,704 boards in
-// 34.3 MiB, and the memory stays flat.
+// 33.5 MiB, and the memory stays flat.
 
 constexpr std::size_t BAJTY_PLANSZY = (RZEDY * KOLUMNY + 7) / 8;
 constexpr std::size_t NA_KAWALEK = 1024;  // boards to a chunk
@@ -396,11 +396,14 @@ Kolumny plansza_pokolenia(long long g)
     return k;
 }
 
-// Twice the slots, each in its place again.
+// More slots, each in its place again: twice as many, from 4,096, up to
+// 131,072 (1 MiB), and then at once the 2,097,152 (16 MiB) that hold every
+// generation to 1,000,000 at less than half full, so that the old table and
+// the new one are never both large while the ring of kept boards is full.
 void powieksz_tablice()
 {
     std::vector<std::uint64_t> stara = std::move(L.tablica);
-    L.bity_tablicy = L.bity_tablicy == 0 ? 12 : L.bity_tablicy + 1;
+    L.bity_tablicy = L.bity_tablicy == 0 ? 12 : L.bity_tablicy < 17 ? L.bity_tablicy + 1 : 21;
     L.tablica.assign(std::size_t{1} << L.bity_tablicy, 0);
     const std::size_t maska = L.tablica.size() - 1;
     for (const std::uint64_t wpis : stara) {
