@@ -9,6 +9,11 @@
 // - the output is the input, byte for byte;
 // - at the end of the input it ends, with status 0, and never hangs.
 //
+// The same input then goes through --koniec, which tells the game's fate:
+// it ends with status 0 and one line that says a fate, and nothing on
+// standard error, or with status 1, one line on standard error and nothing
+// on standard output.
+//
 // Built and run by tests/fuzz/run.
 #include <algorithm>
 #include <cerrno>
@@ -23,11 +28,15 @@
 #include <iterator>
 #include <memory>
 #include <poll.h>
+#include <regex>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
+
+#include "captured.h"
 
 namespace fuzz {
 
@@ -114,11 +123,10 @@ struct fuzz_clock {
 #undef read
 #undef write
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
+// Runs the viewer's main on the input after its first byte, as a new run of
+// it, with `argumenty`; returns its status.
+int uruchom(const std::uint8_t* dane, std::size_t ile, std::vector<std::string> argumenty)
 {
-    if (ile < 1) {
-        return 0;
-    }
     fuzz::porcja = 1 + dane[0] * 17U;
     fuzz::wejscie = dane + 1;
     fuzz::zostalo = ile - 1;
@@ -136,21 +144,58 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
     terminal = Terminal{};
     E = Ekran{};
 
-    char nazwa[] = "gra-w-zycie-wolno";
-    char tempo_tekst[] = "1000";
-    char* argv[] = {nazwa, tempo_tekst, nullptr};
-    int status = 0;
-    try {
-        status = program_main(2, argv);
-    } catch (const Wyjscie& w) {
-        status = w.status;
+    argumenty.insert(argumenty.begin(), "gra-w-zycie-wolno");
+    std::vector<char*> argv;
+    for (std::string& argument : argumenty) {
+        argv.push_back(argument.data());
     }
+    argv.push_back(nullptr);
+    try {
+        return program_main(static_cast<int>(argumenty.size()), argv.data());
+    } catch (const Wyjscie& w) {
+        return w.status;
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
+{
+    if (ile < 1) {
+        return 0;
+    }
+    const int status = uruchom(dane, ile, {"1000"});
     if (status != 0) {
         std::fprintf(stderr, "status %d at the end of the input\n", status);
         std::abort();
     }
     if (fuzz::wyjscie != std::string(reinterpret_cast<const char*>(dane + 1), ile - 1)) {
         std::fprintf(stderr, "the output is not the input: %zu bytes in, %zu out\n", ile - 1, fuzz::wyjscie.size());
+        std::abort();
+    }
+
+    // --koniec writes with the C library, to files in memory for the time.
+    static const int wyjscie = memfd_create("stdout", 0);
+    static const int bledy = memfd_create("stderr", 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int stare_wyjscie = dup(STDOUT_FILENO);
+    const int stare_bledy = dup(STDERR_FILENO);
+    (void)dup2(wyjscie, STDOUT_FILENO);
+    (void)dup2(bledy, STDERR_FILENO);
+    const int koniec = uruchom(dane, ile, {"--koniec"});
+    std::fflush(stdout);
+    std::fflush(stderr);
+    (void)dup2(stare_wyjscie, STDOUT_FILENO);
+    (void)dup2(stare_bledy, STDERR_FILENO);
+    (void)close(stare_wyjscie);
+    (void)close(stare_bledy);
+    const std::string out = zabierz(wyjscie) + fuzz::wyjscie;
+    const std::string err = zabierz(bledy);
+    static const std::regex los("(martwe|stale|okres [1-9][0-9]*) od pokolenia (0|[1-9][0-9]*)\n");
+    if (koniec == 0 ? !std::regex_match(out, los) || !err.empty()
+                    : koniec != 1 || !out.empty() || err.rfind("gra-w-zycie-wolno: ", 0) != 0 ||
+                          err.find('\n') != err.size() - 1) {
+        std::fprintf(stderr, "--koniec: status %d, with this on standard output:\n%.300s\nand on standard error:\n%.300s\n",
+                     koniec, out.c_str(), err.c_str());
         std::abort();
     }
     return 0;
