@@ -248,9 +248,12 @@ inline bool pisz_wszystko(int fd, const char* tekst, std::size_t dlugosc)
 // The board, 20 rows of 70 cells, '1' alive and '0' dead, as RLE: its name
 // and what it is in #N and #C lines (`skad` and `from` say where it comes
 // from, in Polish and in English, or nothing), the header of the whole
-// board, so that it is read back in its place, then the runs (a count where
-// it is more than 1, b dead, o alive, $ the end of a row) in lines of at
-// most 70 characters, and ! at the end.
+// board, so that it is read back in its place, with the board's own plane
+// in Golly's form of the rule, B3/S23:P70,20 (70 x 20, its edges not
+// wrapping), so that Golly runs it as the game does rather than on a plane
+// without end; then the runs (a count where it is more than 1, b dead, o
+// alive, $ the end of a row) in lines of at most 70 characters, and ! at
+// the end.
 inline std::string rle(const char (&plansza)[20][70], long long pokolenie, const char* skad, const char* from)
 {
     int zywe = 0;
@@ -263,7 +266,7 @@ inline std::string rle(const char (&plansza)[20][70], long long pokolenie, const
     const std::string m = std::to_string(zywe);
     std::string tekst = "#N gra-w-zycie-" + n + "\n#C Pokolenie " + n + " gry w zycie" + skad +
                         ", zywych komorek: " + m + ".\n#C Generation " + n + " of the game of life" + from +
-                        ", live cells: " + m + ".\nx = 70, y = 20, rule = B3/S23\n";
+                        ", live cells: " + m + ".\nx = 70, y = 20, rule = B3/S23:P70,20\n";
     std::vector<std::string> kawalki;
     const auto dodaj = [&](int ile, char co) { kawalki.push_back((ile > 1 ? std::to_string(ile) : "") + co); };
     int konce = 0;  // row ends not yet written

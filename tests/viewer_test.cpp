@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <sys/stat.h>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <cstdlib>
@@ -876,7 +877,7 @@ TEST(ViewerSave, WritesTheBoardShownAsRleThatReadsBackInPlace)
     EXPECT_EQ(all[0].rfind("#N ", 0), 0U) << text;
     EXPECT_NE(text.find("#C Pokolenie " + std::to_string(g) + " "), std::string::npos) << text;
     EXPECT_NE(text.find("zywych komorek: " + std::to_string(shown.population())), std::string::npos) << text;
-    EXPECT_NE(std::find(all.begin(), all.end(), "x = 70, y = 20, rule = B3/S23"), all.end()) << text;
+    EXPECT_NE(std::find(all.begin(), all.end(), "x = 70, y = 20, rule = B3/S23:P70,20"), all.end()) << text;
     EXPECT_EQ(all.back().back(), '!') << text;
     int width = 0;
     int height = 0;
@@ -905,6 +906,94 @@ TEST(ViewerSave, WritesTheBoardShownAsRleThatReadsBackInPlace)
     ASSERT_TRUE(game.Until([&] { return game.Generation() > g + 1; })) << game.screen().text();
     game.Press("q");
     EXPECT_EQ(game.terminal().WaitForExit(seconds(10)), 0);
+}
+
+// Golly, where it is installed, runs a board saved by the viewer or the
+// editor for 10 generations as the game does: the file declares the
+// board's own plane. The board has a blinker on the top row and a glider
+// that runs into the right edge, which the edges change, and a block in
+// two corners, which keeps Golly's box of the cells the whole board; the
+// same file on a plane without end, as a plain B3/S23 has it, runs
+// otherwise, which shows that the edges count.
+TEST(AgainstGolly, BoardsSavedByTheViewerAndTheEditorRunAsInTheGame)
+{
+    SKIP_ON_WINDOWS();
+    std::string bgolly;
+    {
+        const char* path = std::getenv("PATH");
+        std::istringstream folders(path != nullptr ? path : "");
+        for (std::string folder; bgolly.empty() && std::getline(folders, folder, ':');) {
+            const std::string candidate = (folder.empty() ? "." : folder) + "/bgolly";
+            bgolly = access(candidate.c_str(), X_OK) == 0 ? candidate : "";
+        }
+    }
+    if (bgolly.empty()) {
+        GTEST_SKIP() << "no bgolly on PATH";
+    }
+    const Board board = Board::With({{1, 1}, {2, 1}, {1, 2}, {2, 2}, {69, 19}, {70, 19}, {69, 20}, {70, 20}, {30, 1},
+                                     {31, 1}, {32, 1}, {67, 8}, {68, 9}, {66, 10}, {67, 10}, {68, 10}});
+    const Session game = Play(Pairs(board) + "0\n", 11);
+    ASSERT_TRUE(game.ok()) << game.error;
+    ASSERT_GE(game.generations.size(), 11U);
+    const Board tenth = game.generations[10];
+
+    // What bgolly runs `file` to in 10 generations, and whether that is a
+    // box of the whole board.
+    const auto golly = [&](const std::string& file, Board& ran) {
+        const TemporaryFile out("golly-ran.rle");
+        Program run(Output::Pipe, false, Input::Pipe, {bgolly, "-q", "-q", "-m", "10", "-o", out.path(), file});
+        EXPECT_EQ(run.WaitForExit(seconds(30)), 0) << run.errors();
+        std::ifstream in(out.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        static const std::regex whole(R"((^|\n)x = 70, y = 20, )");
+        if (!std::regex_search(text, whole)) {
+            return false;
+        }
+        int width = 0;
+        int height = 0;
+        ran = DecodedRle(text, width, height);
+        return true;
+    };
+    struct Saver {
+        const char* name;
+        std::string command;  // run in the folder, on the board's dialogue, dialogue.txt
+    };
+    const std::string dialogue = Pairs(board) + "0\n";
+    for (const Saver& saver :
+         {Saver{"the viewer", ShellCommand() + " < dialogue.txt | " + ShellQuote(PacerCommand().back()) + " 0.1"},
+          Saver{"the editor", "exec " + ShellWords(EditorCommand({"dialogue.txt"})) + " > /dev/null"}}) {
+        SCOPED_TRACE(saver.name);
+        std::string folder = testing::TempDir() + "gra-w-zycie-golly-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        std::ofstream(folder + "/dialogue.txt") << dialogue;
+        OnTerminal terminal(Input::Terminal, {"sh", "-c", "cd " + ShellQuote(folder) + " && " + saver.command});
+        ASSERT_TRUE(terminal.started());
+        Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+        const auto deadline = steady_clock::now() + seconds(20);
+        ASSERT_TRUE(ReadUntil(terminal, screen, [&] { return screen.board() == board && screen.Contains("zywe 16"); },
+                              deadline))
+            << screen.text();
+        terminal.TypeAtTerminal("z");
+        ASSERT_TRUE(ReadUntil(terminal, screen, [&] { return screen.Contains("zapisano gra-w-zycie-0.rle"); }, deadline))
+            << screen.text();
+        terminal.TypeAtTerminal("q");
+        EXPECT_NE(terminal.WaitForExit(seconds(10)), -1);
+        const std::string saved = folder + "/gra-w-zycie-0.rle";
+        std::ifstream in(saved, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find("\nx = 70, y = 20, rule = B3/S23:P70,20\n"), std::string::npos) << text;
+
+        Board ran;
+        ASSERT_TRUE(golly(saved, ran)) << "Golly's box is not the whole board";
+        EXPECT_EQ(ran, tenth) << "Golly, 10 generations on";
+        // On a plane without end.
+        const std::string unbounded = folder + "/unbounded.rle";
+        std::ofstream(unbounded) << std::regex_replace(text, std::regex("B3/S23:P70,20"), "B3/S23");
+        Board plane;
+        EXPECT_FALSE(golly(unbounded, plane) && plane == tenth) << "the edges changed nothing";
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 }
 
 // On a colour terminal, the live cells are bold and green, the dead ones
