@@ -148,7 +148,7 @@ TEST(EditorKeys, DrawWithTheKeysAndEnterWritesTheDialogue)
     SKIP_ON_WINDOWS();
     Editing editor;
     ASSERT_TRUE(editor.terminal().started());
-    const termios before = editor.terminal().Settings();
+    const termios before = editor.terminal().InitialSettings();
     Board board;
     ASSERT_TRUE(editor.Until([&] { return editor.Shows(board, 1, 1); })) << editor.screen().text();
     EXPECT_FALSE(editor.screen().cursor_visible());
@@ -393,7 +393,7 @@ TEST(EditorFile, RefusesBeforeTouchingTheTerminal)
         SCOPED_TRACE(c.file);
         Editing editor({c.file});
         ASSERT_TRUE(editor.terminal().started());
-        const termios before = editor.terminal().Settings();
+        const termios before = editor.terminal().InitialSettings();
         const int status = editor.terminal().WaitForExit(seconds(10));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
         editor.For(milliseconds(50));
@@ -534,7 +534,7 @@ TEST_P(EditorWayOut, GivesTheTerminalBack)
     const auto& [c, help] = GetParam();
     Editing editor;
     ASSERT_TRUE(editor.terminal().started());
-    const termios before = editor.terminal().Settings();
+    const termios before = editor.terminal().InitialSettings();
     const Board board = Board::With({{3, 2}});
     ASSERT_TRUE(editor.Press("llj ", board, 3, 2)) << editor.screen().text();
     if (help) {

@@ -235,7 +235,7 @@ TEST(Fate, ToATerminalTheLineAloneAndTheTerminalLeftAlone)
     }
     OnTerminal viewer(Input::Pipe, PacerCommand({"--koniec"}));
     ASSERT_TRUE(viewer.started());
-    const termios before = viewer.Settings();
+    const termios before = viewer.InitialSettings();
     viewer.Type(Stream(Game(Board::With({{34, 10}, {35, 10}, {36, 10}}), 5)));
     viewer.CloseInput();
     std::string written;

@@ -92,7 +92,7 @@ TEST_P(TerminalGivenBack, WhateverArrivesWhen)
                          colour + (c.who == Who::Viewer ? ShellWords(PacerCommand({"1000"}))
                                                         : ShellWords(EditorCommand()) + " > /dev/null")});
     ASSERT_TRUE(terminal.started());
-    const termios before = terminal.Settings();
+    const termios before = terminal.InitialSettings();
     Emulator screen;
     std::string received;
     const auto deadline = steady_clock::now() + seconds(30);

@@ -121,7 +121,7 @@ TEST(Play, DrawWatchChangeAndWatchAgain)
     SKIP_ON_WINDOWS();
     Playing play;
     ASSERT_TRUE(play.terminal().started());
-    const termios before = play.terminal().Settings();
+    const termios before = play.terminal().InitialSettings();
     ASSERT_TRUE(play.Until([&] { return play.Editing(0); })) << play.screen().text();
     const Board glider = Board::With({{3, 2}, {4, 3}, {2, 4}, {3, 4}, {4, 4}});
     play.terminal().TypeAtTerminal(Click(3, 2) + Click(4, 3) + Click(2, 4) + Click(3, 4) + Click(4, 4));
@@ -251,7 +251,7 @@ TEST(Play, QAndCtrlCEndItAll)
         SCOPED_TRACE(way.name);
         Playing play;
         ASSERT_TRUE(play.terminal().started());
-        const termios before = play.terminal().Settings();
+        const termios before = play.terminal().InitialSettings();
         ASSERT_TRUE(play.Until([&] { return play.Editing(0); })) << play.screen().text();
         if (way.watching) {
             play.terminal().TypeAtTerminal(Click(10, 10) + Click(11, 10) + Click(12, 10) + "\r");
@@ -351,7 +351,7 @@ TEST(PlayWayOut, EndsAsItWasEndedAndLeavesNothingBehind)
                                   : std::vector<std::string>{},
                      {"TMPDIR=" + temporary.path()});
         ASSERT_TRUE(play.terminal().started());
-        const termios before = play.terminal().Settings();
+        const termios before = play.terminal().InitialSettings();
         if (way.watching) {
             ASSERT_TRUE(play.Until([&] { return play.Generation() >= 1; })) << play.screen().text();
         } else {
@@ -459,7 +459,7 @@ TEST(PlayWayOut, SaysWhichProgramFailedAndGivesTheTerminalBack)
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());
         OnTerminal terminal(Input::Terminal, command);
         ASSERT_TRUE(terminal.started());
-        const termios before = terminal.Settings();
+        const termios before = terminal.InitialSettings();
         Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
         const int status = terminal.WaitForExit(seconds(10));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);

@@ -669,6 +669,7 @@ OnTerminal::OnTerminal(Input input, const std::vector<std::string>& command, int
     }
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    tcgetattr(master_, &initial_);
     errors_ = memfd_create("stderr", MFD_CLOEXEC);
     const std::vector<char*> argv = Argv(command);
     pid_ = fork();

@@ -241,6 +241,10 @@ public:
     std::string errors() const { return WholeFile(errors_); }
     // The terminal's settings now, as `stty -a` would show them.
     termios Settings() const;
+    // Its settings as it was made, before the program could change them:
+    // those to compare with at the end, as a program may take the terminal
+    // before the test has looked.
+    const termios& InitialSettings() const { return initial_; }
     // Puts `settings` on the terminal, as a shell does when it takes the
     // terminal back from a stopped program.
     void SetSettings(const termios& settings) const;
@@ -264,6 +268,7 @@ private:
     static void Write(int to, const std::string& keys);
 
     int master_ = -1;
+    termios initial_{};
     int input_ = -1;   // our end of the pipe of standard input, if it is one
     int errors_ = -1;
     pid_t pid_ = -1;

@@ -241,7 +241,7 @@ TEST(ViewerKeys, PauseStepPaceAndEnd)
     SKIP_ON_WINDOWS();
     Watched game("zoladz.txt");
     ASSERT_TRUE(game.terminal().started());
-    const termios before = game.terminal().Settings();
+    const termios before = game.terminal().InitialSettings();
     ASSERT_TRUE(game.Until([&] { return game.Generation() >= 2; })) << game.screen().text();
     EXPECT_FALSE(game.terminal().Cooked()) << "line mode still on while the keys are read";
 
@@ -354,7 +354,7 @@ TEST_P(ViewerWayOut, GivesTheTerminalBack)
     // Ctrl-\ ends it with a core dump, which nobody needs.
     OnTerminal pacer(Input::Pipe, {"sh", "-c", "ulimit -c 0; exec " + ShellWords(PacerCommand({"20"}))});
     ASSERT_TRUE(pacer.started());
-    const termios before = pacer.Settings();
+    const termios before = pacer.InitialSettings();
     ASSERT_TRUE(before.c_lflag & ICANON);
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
     const std::vector<Board> boards = RandomBoards(3);
@@ -428,7 +428,7 @@ TEST(ViewerToAPipe, PassesTheBytesOnAndLeavesTheTerminalAlone)
     OnTerminal pacer(Input::Pipe, {"sh", "-c", "exec " + ShellQuote(PacerCommand().back()) + " 1000 > " +
                                                    ShellQuote(out.path())});
     ASSERT_TRUE(pacer.started());
-    const termios before = pacer.Settings();
+    const termios before = pacer.InitialSettings();
     const std::string stream = Stream(RandomBoards(20));
     pacer.Type(stream);
     pacer.CloseInput();
@@ -470,7 +470,7 @@ TEST(ViewerStream, TakesTheTerminalOnceWhateverTheStreamHolds)
     SKIP_ON_WINDOWS();
     OnTerminal pacer(Input::Pipe, PacerCommand({"1000"}));
     ASSERT_TRUE(pacer.started());
-    const termios before = pacer.Settings();
+    const termios before = pacer.InitialSettings();
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
     const std::vector<Board> boards = RandomBoards(2);
     pacer.Type(Session::Dialogue(1) + kClear + std::string(70000, 'x') + Stream(boards).substr(Session::Dialogue(2).size()));
@@ -559,7 +559,7 @@ TEST(ViewerWayOut, ContinueFromElsewhereTakesTheKeysAgainAndRedraws)
     SKIP_ON_WINDOWS();
     OnTerminal pacer(Input::Pipe, PacerCommand({"20"}));
     ASSERT_TRUE(pacer.started());
-    const termios before = pacer.Settings();
+    const termios before = pacer.InitialSettings();
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
     const std::vector<Board> boards = RandomBoards(3);
     pacer.Type(Stream(boards));
