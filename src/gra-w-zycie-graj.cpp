@@ -130,6 +130,28 @@ Koniec z_wyjsciem(const std::vector<std::string>& slowa, std::string& wynik)
     return czekaj(proces);
 }
 
+// The editor and the viewer each draw on screen buffers of their own, which
+// the console shows and puts away again; the console's own buffer keeps the
+// shell's lines, so long as the viewer shows none of the game's dialogue
+// there, and is shown again at the end.
+const std::vector<std::string> opcje_ekranu;
+const std::vector<std::string> opcje_widza = {"--bez-dialogu"};
+
+void wez_ekran_sesji()
+{
+}
+
+void oddaj_ekran_sesji()
+{
+    // Its own standard output, where it is the console's buffer, and no
+    // program's still open one.
+    DWORD tryb = 0;
+    const HANDLE konsola = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (konsola != INVALID_HANDLE_VALUE && GetConsoleMode(konsola, &tryb) != 0) {
+        (void)SetConsoleActiveScreenBuffer(konsola);
+    }
+}
+
 // The game fed `dialog`, its boards through the viewer to the console.
 Koniec ogladaj(const std::string& dialog, const std::string& plansza)
 {
@@ -145,8 +167,9 @@ Koniec ogladaj(const std::string& dialog, const std::string& plansza)
     CloseHandle(gra_czyta);
     CloseHandle(gra_pisze);
     (void)SetHandleInformation(widz_czyta, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-    const HANDLE widz =
-        uruchom({program("gra-w-zycie-wolno"), "--edycja", plansza}, widz_czyta, GetStdHandle(STD_OUTPUT_HANDLE));
+    std::vector<std::string> slowa = {program("gra-w-zycie-wolno"), "--edycja", plansza};
+    slowa.insert(slowa.end(), opcje_widza.begin(), opcje_widza.end());
+    const HANDLE widz = uruchom(slowa, widz_czyta, GetStdHandle(STD_OUTPUT_HANDLE));
     CloseHandle(widz_czyta);
     DWORD zapisane = 0;
     (void)WriteFile(do_gry, dialog.data(), static_cast<DWORD>(dialog.size()), &zapisane, nullptr);
@@ -190,21 +213,13 @@ void przygotuj(const char* argv0)
     (void)SetConsoleCtrlHandler(na_ctrl_c, TRUE);
 }
 
-// The editor and the viewer each draw on screen buffers of their own, which
-// the console shows and puts away again.
-const std::vector<std::string> opcje_ekranu;
-const std::vector<std::string> opcje_widza;
-
-void wez_ekran_sesji()
-{
-}
-
 // Ends it all, since program `kto` ended with status `koniec`: 0, 1 or 2
 // as it did, and the status of a Ctrl-C as it is; any other, which no
 // program here ends with of its own accord (a crash), with 1 and a line
 // that says which program ended how. A status above `najwyzej` is such too.
 [[noreturn]] void zakoncz(Koniec koniec, const char* kto, int najwyzej = 2)
 {
+    oddaj_ekran_sesji();
     const auto status = static_cast<DWORD>(koniec);
     if (status != STATUS_CONTROL_C_EXIT && (koniec < 0 || koniec > najwyzej)) {
         char szesnastkowo[16];

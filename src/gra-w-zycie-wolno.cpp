@@ -1056,8 +1056,11 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
 {
     if (E.bufory[0] == INVALID_HANDLE_VALUE) {
         // The dialogue goes from the console's own buffer, so that it is
-        // blank when the program has ended.
-        wyczysc_bufor(E.konsola);
+        // blank when the program has ended; with none shown, the buffer
+        // keeps the shell's lines, which show again then.
+        if (!E.bez_dialogu) {
+            wyczysc_bufor(E.konsola);
+        }
         for (HANDLE& nowy : E.bufory) {
             nowy = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                              nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
