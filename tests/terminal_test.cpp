@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -215,6 +216,41 @@ std::string Show(const std::vector<std::string>& screen)
         text += "  |" + line + "\n";
     }
     return text;
+}
+
+// Has the shell in `terminal` write the terminal's settings (stty -a) to
+// `after` and compare them with those in `before`, and waits for its
+// answer, which is no text of the command typed: empty if they are the
+// same, or else the lines that differ.
+std::string SettingsChanged(const Screen& terminal, const TemporaryFile& before, const TemporaryFile& after)
+{
+    terminal.Type("clear; stty -a > " + ShellQuote(after.path()) + "; cmp -s " + ShellQuote(before.path()) + " " +
+                  ShellQuote(after.path()) + "; echo \"settings $?\"");
+    std::string answer;
+    const bool answered = Eventually([&] {
+        for (const std::string& line : terminal.Lines()) {
+            if (line == "settings 0" || line == "settings 1") {
+                answer = line;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!answered) {
+        return "no answer from the shell:\n" + Show(terminal.Lines());
+    }
+    if (answer == "settings 0") {
+        return "";
+    }
+    std::ifstream was(before.path());
+    std::ifstream is(after.path());
+    std::string changed;
+    for (std::string a, b; std::getline(was, a) && std::getline(is, b);) {
+        if (a != b) {
+            changed.append("  before: ").append(a).append("\n  after:  ").append(b).append("\n");
+        }
+    }
+    return changed.empty() ? "the settings differ" : changed;
 }
 
 struct TerminalCase {
@@ -529,9 +565,7 @@ TEST_P(ViewerInAShell, LeavesTheTerminalAsItFoundIt)
     case Leave::CtrlZThenFg: {
         terminal.Press("C-z");
         ASSERT_TRUE(screen_has("Stopped")) << Show(terminal.Lines());
-        terminal.Type("stty -a > " + ShellQuote(during.path()) + "; cmp " + ShellQuote(before.path()) + " " +
-                      ShellQuote(during.path()) + " && echo SAME-WHILE-STOPPED");
-        ASSERT_TRUE(screen_has("SAME-WHILE-STOPPED")) << Show(terminal.Lines());
+        ASSERT_EQ(SettingsChanged(terminal, before, during), "") << "while stopped";
         terminal.Type("clear; fg");
         // Drawn once more and going on, with the keys taken again.
         ASSERT_TRUE(Eventually([&] {
@@ -559,9 +593,7 @@ TEST_P(ViewerInAShell, LeavesTheTerminalAsItFoundIt)
     screen.resize(kRows + 1);
     EXPECT_TRUE(WithoutStatusLine(screen)) << Show(terminal.Lines());
     EXPECT_TRUE(Shown(screen).has_value()) << Show(terminal.Lines());
-    terminal.Type("stty -a > " + ShellQuote(after.path()) + "; cmp " + ShellQuote(before.path()) + " " +
-                  ShellQuote(after.path()) + " && echo SAME-AFTER");
-    EXPECT_TRUE(screen_has("SAME-AFTER")) << Show(terminal.Lines());
+    EXPECT_EQ(SettingsChanged(terminal, before, after), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ViewerInAShell, testing::Values(
@@ -654,9 +686,7 @@ TEST(PlayInAShell, DrawWatchEditWatchAgainAndQ)
         }
         return false;
     })) << Show(terminal.Lines());
-    terminal.Type("clear; stty -a > " + ShellQuote(after.path()) + "; cmp " + ShellQuote(before.path()) + " " +
-                  ShellQuote(after.path()) + " && echo SAME-AFTER");
-    EXPECT_TRUE(line_is(0, "SAME-AFTER") || line_is(1, "SAME-AFTER")) << Show(terminal.Lines());
+    EXPECT_EQ(SettingsChanged(terminal, before, after), "");
 }
 
 }  // namespace
