@@ -71,6 +71,13 @@ public:
         : started_(Tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), command})
                        .has_value())
     {
+        // A test killed at its time limit runs no destructor: the server
+        // then ends itself, and its socket goes, once the test has gone.
+        // (The watch outlives the server's end, to remove the socket.)
+        const std::string socket = ShellQuote(TmuxSocket());
+        Tmux({"run-shell", "-b",
+              "trap '' HUP INT TERM; while kill -0 " + std::to_string(getpid()) +
+                  " 2>/dev/null; do sleep 1; done; tmux -S " + socket + " kill-server; rm -f " + socket});
     }
     ~Screen()
     {
