@@ -17,8 +17,10 @@
 // The screen and the keys are the terminal's (/dev/tty, or the console on
 // Windows), never standard input or output, which stay free for the pipe.
 // It draws on the terminal's alternate screen, so that the shell's screen
-// comes back afterwards, and it gives the terminal back as it found it on
-// every way out; see "The terminal".
+// comes back afterwards (with --drugi-ekran, on the one that
+// gra-w-zycie-graj has taken, which it leaves only for a stop), and it
+// gives the terminal back as it found it on every way out; see "The
+// terminal".
 //
 // What it shares with the viewer, the one command and the converter is in
 // two headers: terminal.h (taking the terminal and giving it back, the

@@ -17,7 +17,9 @@
 // The programs are looked for next to this one first, then on PATH. They
 // meet only through their dialogue and their output, as in a pipe of the
 // shell: the viewer hands back the board shown as a dialogue in a file of
-// this program's own, and ends with status 3 to say so.
+// this program's own, and ends with status 3 to say so. The whole session
+// is on the terminal's alternate screen, so that the shell's screen comes
+// back as it was; see "The terminal".
 //
 // Standard library only, but for POSIX fork, exec and pipes, and on Windows
 // CreateProcess. The reading of files, the refusals and the cleaning of

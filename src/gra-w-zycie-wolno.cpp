@@ -34,7 +34,11 @@
 //
 // Started by gra-w-zycie-graj, with --edycja FILE, e also ends it, once
 // the board shown is in FILE as the game's dialogue, with status 3; the
-// player then changes it in the editor and starts again.
+// player then changes it in the editor and starts again. It also gives
+// --drugi-ekran, for the boards on the alternate screen that it holds for
+// its whole session, and --bez-dialogu, for none of the dialogue shown.
+// Alone in a pipe, the viewer draws on the main screen, as the game does,
+// since the dialogue is typed on that screen through it.
 //
 // For the keys it turns off the terminal's line mode and echo while the
 // boards are shown, and puts them back on every way out; see "The keys".

@@ -91,7 +91,9 @@ constexpr char KLATKA_PO[] = "\x1b[?2026l";
 constexpr char WEZ_EKRAN[] = "\x1b[?1049h\x1b[?25l";
 constexpr char WEZ_MYSZ[] = "\x1b[?1002h\x1b[?1006h";
 constexpr char ODDAJ_EKRAN[] = "\x1b[?1006l\x1b[?1002l\x1b[?25h\x1b[?1049l";
-// The same, but for the alternate screen, on the caller's alternate screen.
+// On the caller's alternate screen (`drugi_ekran`): the cursor and the mouse
+// alone, taken and given back, and the alternate screen itself only left
+// for a stop and taken again after it.
 constexpr char UKRYJ_KURSOR[] = "\x1b[?25l";
 constexpr char ODDAJ_TRYBY[] = "\x1b[?1006l\x1b[?1002l\x1b[?25h";
 constexpr char WEZ_DRUGI_EKRAN[] = "\x1b[?1049h";
