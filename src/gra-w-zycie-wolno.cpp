@@ -20,7 +20,8 @@
 //   n      one generation on         k  colour off and on
 //   b      one generation back       +  faster, to the next round pace
 //   r      back to generation 0      -  slower
-//   >      to where the fate begins  q  end
+//   >      to where the fate begins  g  the graph of the live cells
+//   ?      every key on one screen   q  end
 //
 // The live cells are bold and in colour on a terminal that has it, unless
 // NO_COLOR is set or TERM is dumb. The boards shown are kept for b and r;
@@ -196,6 +197,12 @@ struct Zachowane {
     // to show even when the ring has let it go.
     long long osobna = -1;
     unsigned char osobno[BAJTY_PLANSZY] = {};
+    // The live cells of each generation kept, in the places of the ring
+    // that hold their boards, and of the one kept apart, so that the graph
+    // needs no board to draw a column (see "The graph").
+    int zywe_zero = 0;
+    int zywe_osobnej = 0;
+    std::vector<unsigned short> zywe;
 } Z;
 
 unsigned char* miejsce(long long generacja)
@@ -228,12 +235,27 @@ void spakuj(const char (&plansza)[RZEDY][KOLUMNY], unsigned char* bity)
     }
 }
 
+// Keeps `ile`, the live cells of generation `g`, with its board in the ring.
+void zachowaj_zywe(long long g, int ile)
+{
+    if (g == 0) {
+        Z.zywe_zero = ile;
+        return;
+    }
+    const auto i = static_cast<std::size_t>(g % W_PIERSCIENIU);
+    if (Z.zywe.size() <= i) {
+        Z.zywe.resize((i / NA_KAWALEK + 1) * NA_KAWALEK);
+    }
+    Z.zywe[i] = static_cast<unsigned short>(ile);
+}
+
 // Keeps the board shown as the newest generation, which it becomes.
 void zachowaj()
 {
     P.pokolenie = ++Z.najnowsze;
     Z.przeczytane = Z.najnowsze;
     spakuj(P.plansza, miejsce(P.pokolenie));
+    zachowaj_zywe(P.pokolenie, P.zywe);
 }
 
 // Makes kept generation `g` the board shown.
@@ -253,6 +275,24 @@ void przywroc(long long g)
 long long najstarsza()
 {
     return std::max(1LL, Z.najnowsze - ZACHOWANYCH + 1);
+}
+
+// The live cells of generation `g`, or -1 if it is not kept.
+int zywe_w(long long g)
+{
+    if (g < 0) {
+        return -1;
+    }
+    if (g == 0 && Z.przeczytane >= 0) {
+        return Z.zywe_zero;
+    }
+    if (g == Z.osobna) {
+        return Z.zywe_osobnej;
+    }
+    if (g < najstarsza() || g > Z.przeczytane) {
+        return -1;
+    }
+    return Z.zywe[static_cast<std::size_t>(g % W_PIERSCIENIU)];
 }
 
 // The generation kept just before `g`: the one before it, or, where the
@@ -557,6 +597,9 @@ void do_konca()
         Z.osobna = L.od;
     }
     przywroc(g);
+    if (g == Z.osobna) {
+        Z.zywe_osobnej = P.zywe;
+    }
     Z.najnowsze = std::max(Z.najnowsze, g);
 }
 
@@ -848,32 +891,44 @@ struct Ekran {
     // which nobody types there, not shown.
     bool drugi_ekran = false;
     bool bez_dialogu = false;
+    // In place of the board, the graph of the live cells (g), and over it
+    // or the board every key (?); see "The graph" and "The help".
+    bool wykres = false;
+    bool pomoc = false;
+    bool utf8 = false;  // the graph's columns in eighths of a row, under a UTF-8 locale
 } E;
 
 // The status line: the generation, the live cells, the pace, the fate once
-// it is known, and the keys. The words "pokolenie N", the pace as "N/s" and
-// the fate stand as they are, for a person and for a script, and are never
-// cut. After them, the keys, the most needed first, as far as the window
-// has room: under gra-w-zycie-graj e and q, which lead on from there. For a
-// few seconds a message stands in place of the fate and the keys, so that
-// it is read whole.
+// it is known, "?: pomoc", and the keys. The words "pokolenie N", the pace
+// as "N/s" and the fate stand as they are, for a person and for a script,
+// and are never cut, nor is "?: pomoc" in a window of 80 columns. After
+// them, the keys, the most needed first, as far as the window has room:
+// under gra-w-zycie-graj e and q, which lead on from there. For a few
+// seconds a message stands in place of the fate and the keys, so that it
+// is read whole. While the help is shown, the way back stands in place of
+// "?: pomoc" and the keys.
 int status(char* dokad, std::size_t miejsce)
 {
     char tempo_tekst[32];
     (void)std::snprintf(tempo_tekst, sizeof tempo_tekst, "%.4g/s", T.na_sekunde);
     std::string linia = "pokolenie " + std::to_string(P.pokolenie) + "  zywe " + std::to_string(P.zywe) + "  " +
                         (T.pauza ? "pauza" : tempo_tekst);
-    if (K.komunikat[0] != '\0') {
-        linia = linia + "  " + K.komunikat;
+    if (K.komunikat[0] != '\0' && !E.pomoc) {
+        linia = linia + "  ?: pomoc  " + K.komunikat;
     } else {
         const std::string los = los_slowami();
         if (!los.empty()) {
             linia += "  " + los;
         }
+        if (E.pomoc) {
+            linia += "  dowolny klawisz: powrot";
+            return std::snprintf(dokad, miejsce, "%s", linia.c_str());
+        }
+        linia += "  ?: pomoc";
         linia += E.do_edycji != nullptr ? "  e: edycja  q: koniec  spacja: " : "  spacja: ";
         linia += T.pauza ? "dalej" : "pauza";
         linia += E.do_edycji != nullptr ? "  n: krok  b: wstecz" : "  n: krok  b: wstecz  q: koniec";
-        linia += "  r: od nowa  z: zapisz  +/-: tempo  k: kolor  >: do konca";
+        linia += "  r: od nowa  z: zapisz  +/-: tempo  k: kolor  >: do konca  g: wykres";
     }
     return std::snprintf(dokad, miejsce, "%s", linia.c_str());
 }
@@ -910,8 +965,13 @@ char* rzad_w_kolorze(char* gdzie, const char* rzad, int szerokosc)
     return wstaw(gdzie, ZWYKLE);
 }
 
-// The most that a board takes on a terminal, every cell's colour changed.
-constexpr std::size_t DLUGOSC_KLATKI = 1 << 14;
+// The most that a board takes on a terminal, every cell's colour changed,
+// or the graph in its place (see "The graph").
+constexpr std::size_t DLUGOSC_KLATKI = 1 << 16;
+
+// The graph or the help, in place of the board's `widac` rows; see "The
+// graph" and "The help".
+char* w_miejsce_planszy(char* gdzie, int widac, int kolumny);
 
 // Puts into `klatka` the board last recognised, as the game draws it on a
 // terminal of `rzedy` x `kolumny`: each row at its line, cut to the window,
@@ -936,13 +996,14 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
     }
     const int widac = std::min(RZEDY, rzedy);
     const int szerokosc = std::min(KOLUMNY, kolumny);
-    for (int y = 0; y < widac; ++y) {
+    for (int y = 0; y < widac && !E.wykres && !E.pomoc; ++y) {
         gdzie = na_linie(gdzie, y + 1);
         gdzie = rzad_w_kolorze(gdzie, P.plansza[y], szerokosc);
         if (kolumny > KOLUMNY) {
             gdzie = wstaw(gdzie, RESZTA_RZEDU);
         }
     }
+    gdzie = w_miejsce_planszy(gdzie, widac, kolumny);
     int ostatnia = widac;  // the last line drawn on
     if (E.klawisze && rzedy > RZEDY) {
         ostatnia = RZEDY + 1;
@@ -973,6 +1034,182 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
     const int dlugosc = std::snprintf(wyjscie, sizeof wyjscie, "%s\x1b[0m\x1b[?25h\x1b[%dH\r\n", KLATKA_PO, ostatnia);
     na_wyjscie(wyjscie, static_cast<std::size_t>(std::max(dlugosc, 0)));
 #endif
+    return gdzie;
+}
+
+// === The graph =============================================================
+//
+// g shows, in place of the board, the live cells of each generation as a
+// column: the generation shown at the right, and before it as many as the
+// window has room for after the axis; g again gives the board back. The
+// keys, the status line and the pace go on as ever, so the graph moves
+// left as the game runs, and b and r move it with the generation shown.
+// The largest count among the columns shown fills the rows of the board's
+// place (20, or as many as the window has), and the axis at the left gives
+// it at the top and 0 at the bottom. A column is as high as its count,
+// rounded up to the next eighth of a row under a UTF-8 locale, drawn with
+// the blocks below, and otherwise to the next whole row, drawn with #: so
+// a live cell always shows, and the largest count fills the rows exactly.
+// Each count is kept with its board (see "The kept boards"): drawing a
+// column needs no board.
+
+constexpr int OS = 5;                     // the axis: a count in 4 columns, and its line
+constexpr int NAJWIECEJ_SLUPKOW = 1000;   // the widest graph that a frame has room for
+constexpr const char* OSMEGO[] = {"\u2581", "\u2582", "\u2583", "\u2584", "\u2585", "\u2586", "\u2587", "\u2588"};
+
+// Whether the locale is UTF-8: the first of LC_ALL, LC_CTYPE and LANG that
+// is set says, as the C library would take it.
+bool utf8_w_otoczeniu()
+{
+    for (const char* nazwa : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* wartosc = std::getenv(nazwa);
+        if (wartosc != nullptr && *wartosc != '\0') {
+            std::string male(wartosc);
+            std::transform(male.begin(), male.end(), male.begin(),
+                           [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+            return male.find("utf-8") != std::string::npos || male.find("utf8") != std::string::npos;
+        }
+    }
+    return false;
+}
+
+// The columns of a frame: the live cells of each generation shown, or -1
+// for one not kept, oldest first, and the largest of them.
+struct Slupki {
+    int zywe[NAJWIECEJ_SLUPKOW] = {};
+    int ile = 0;
+    int najwiecej = 0;
+};
+
+Slupki slupki(int kolumny)
+{
+    Slupki s;
+    s.ile = std::max(0, std::min(kolumny - OS, NAJWIECEJ_SLUPKOW));
+    for (int x = 0; x < s.ile; ++x) {
+        s.zywe[x] = zywe_w(P.pokolenie - (s.ile - 1 - x));
+        s.najwiecej = std::max(s.najwiecej, s.zywe[x]);
+    }
+    return s;
+}
+
+// The height of a column of `zywe` live cells, in eighths of a row if
+// `osme`, or else in rows, in a graph `wysokosc` rows high.
+int wysokosc_slupka(int zywe, int najwiecej, int wysokosc, bool osme)
+{
+    if (zywe <= 0) {
+        return 0;
+    }
+    const long long pelna = static_cast<long long>(wysokosc) * (osme ? 8 : 1);
+    return static_cast<int>((zywe * pelna + najwiecej - 1) / najwiecej);
+}
+
+// Row `y` of the graph, from the top, as text: the axis cut to `kolumny`,
+// then, from `*slupki_od` on (where it sets it), the columns. UTF-8's
+// blocks and line only if `utf8`.
+std::string rzad_wykresu(const Slupki& s, int y, int wysokosc, int kolumny, bool utf8, std::size_t* slupki_od)
+{
+    char liczba[16] = "";
+    if (y == 0) {
+        (void)std::snprintf(liczba, sizeof liczba, "%4d", s.najwiecej);
+    } else if (y == wysokosc - 1) {
+        (void)std::snprintf(liczba, sizeof liczba, "%4d", 0);
+    } else {
+        (void)std::snprintf(liczba, sizeof liczba, "%4s", "");
+    }
+    std::string tekst(liczba, static_cast<std::size_t>(std::min(4, kolumny)));
+    if (kolumny >= OS) {
+        tekst += utf8 ? "\u2502" : "|";
+    }
+    *slupki_od = tekst.size();
+    const int poziom = wysokosc - 1 - y;  // rows below this one
+    for (int x = 0; x < s.ile; ++x) {
+        const int h = wysokosc_slupka(s.zywe[x], s.najwiecej, wysokosc, utf8);
+        if (!utf8) {
+            tekst += h > poziom ? '#' : ' ';
+        } else if (h >= (poziom + 1) * 8) {
+            tekst += OSMEGO[7];
+        } else if (h > poziom * 8) {
+            tekst += OSMEGO[h - poziom * 8 - 1];
+        } else {
+            tekst += ' ';
+        }
+    }
+    return tekst;
+}
+
+// === The help ==============================================================
+//
+// ? shows every key and what it does in place of the board or the graph,
+// no line wider than 80 columns, while the game goes on behind it unless
+// it was paused. The next key, whichever it is, only takes it away, so
+// that q pressed to leave the help does not end the game too.
+
+std::vector<std::string> ekran_pomocy()
+{
+    std::vector<std::string> linie = {
+        "Klawisze w czasie gry",
+        "",
+        "  spacja  pauza (linia stanu mowi wtedy pauza i spacja: dalej) i dalej",
+        "  n       w pauzie nastepne pokolenie; kazde nacisniecie to krok",
+        "  b       pauza i poprzednie pokolenie, raz za razem (ostatnie 100 352",
+        "          sa zachowane)",
+        "  r       od nowa, od pokolenia 0, w biegu albo w pauzie jak przedtem",
+        "  >       do konca: pauza i pokolenie, od ktorego gra sie powtarza (zanim",
+        "          to wiadomo, ostatnie dotad przeczytane)",
+        "  g       wykres zywych komorek pokolen w miejscu planszy, i z powrotem",
+        "  z       zapisuje pokazana plansze jako RLE do gra-w-zycie-<pokolenie>.rle",
+        "          w biezacym katalogu",
+        "  k       kolory wylaczone i wlaczone",
+        "  + / -   szybciej / wolniej: 0.1, 0.2, 0.5, 1, 2, 5 ... 1000 na sekunde",
+    };
+    if (E.do_edycji != nullptr) {
+        linie.emplace_back("  e       powrot do edytora z pokazana plansza; Enter zaczyna od niej nowa gre");
+    }
+    linie.emplace_back("  q       koniec");
+    linie.emplace_back("  ?       ta pomoc");
+    return linie;
+}
+
+// Row `y` of the help `linie`, cut to `kolumny`.
+std::string rzad_pomocy(const std::vector<std::string>& linie, int y, int kolumny)
+{
+    if (static_cast<std::size_t>(y) >= linie.size()) {
+        return "";
+    }
+    return linie[static_cast<std::size_t>(y)].substr(0, static_cast<std::size_t>(kolumny));
+}
+
+// The graph or the help on a terminal, each row at its line, the columns
+// in the colour of the live cells, the rest of a row erased where it is
+// narrower than the window.
+char* w_miejsce_planszy(char* gdzie, int widac, int kolumny)
+{
+    if (!E.wykres && !E.pomoc) {
+        return gdzie;
+    }
+    const Slupki s = E.pomoc ? Slupki() : slupki(kolumny);
+    const std::vector<std::string> pomoc = E.pomoc ? ekran_pomocy() : std::vector<std::string>();
+    for (int y = 0; y < widac; ++y) {
+        gdzie = na_linie(gdzie, y + 1);
+        std::size_t od = 0;
+        const std::string tekst =
+            E.pomoc ? rzad_pomocy(pomoc, y, kolumny) : rzad_wykresu(s, y, widac, kolumny, E.utf8, &od);
+        const bool w_kolorze = E.kolor && !E.pomoc && od < tekst.size();
+        std::memcpy(gdzie, tekst.data(), od);
+        gdzie += od;
+        if (w_kolorze) {
+            gdzie = wstaw(gdzie, ZYWA);
+        }
+        std::memcpy(gdzie, tekst.data() + od, tekst.size() - od);
+        gdzie += tekst.size() - od;
+        if (w_kolorze) {
+            gdzie = wstaw(gdzie, ZWYKLE);
+        }
+        const int szerokosc = E.pomoc ? static_cast<int>(tekst.size()) : std::min(kolumny, 4) + (kolumny >= OS ? 1 : 0) + s.ile;
+        if (szerokosc < kolumny) {
+            gdzie = wstaw(gdzie, RESZTA_RZEDU);
+        }
+    }
     return gdzie;
 }
 
@@ -1053,9 +1290,40 @@ void wypisz(const char* tekst, std::size_t dlugosc)
     }
 }
 
+// The graph or the help in place of the board, on the console buffer
+// `dokad`: each row written in its place and cut to the window, so that
+// nothing wraps or scrolls; the graph's columns of # in the live cells'
+// bright green, whatever the console's code page and font.
+void w_miejsce_planszy_w_konsoli(HANDLE dokad)
+{
+    CONSOLE_SCREEN_BUFFER_INFO stan;
+    if (GetConsoleScreenBufferInfo(dokad, &stan) == 0) {
+        return;
+    }
+    const int kolumny = stan.srWindow.Right - stan.srWindow.Left + 1;
+    const int widac = std::min(RZEDY, stan.srWindow.Bottom - stan.srWindow.Top + 1);
+    const Slupki s = E.pomoc ? Slupki() : slupki(kolumny);
+    const std::vector<std::string> pomoc = E.pomoc ? ekran_pomocy() : std::vector<std::string>();
+    for (int y = 0; y < widac; ++y) {
+        std::size_t od = 0;
+        const std::string tekst =
+            E.pomoc ? rzad_pomocy(pomoc, y, kolumny) : rzad_wykresu(s, y, widac, kolumny, false, &od);
+        const COORD poczatek = {stan.srWindow.Left, static_cast<SHORT>(stan.srWindow.Top + y)};
+        DWORD zapisane = 0;
+        (void)WriteConsoleOutputCharacterA(dokad, tekst.data(), static_cast<DWORD>(tekst.size()), poczatek, &zapisane);
+        if (E.kolor && !E.pomoc && od < tekst.size()) {
+            const std::vector<WORD> barwy(tekst.size() - od, barwa_konsoli(true, stan.wAttributes));
+            const COORD slupki_od = {static_cast<SHORT>(poczatek.X + static_cast<SHORT>(od)), poczatek.Y};
+            (void)WriteConsoleOutputAttribute(dokad, barwy.data(), static_cast<DWORD>(barwy.size()), slupki_od,
+                                              &zapisane);
+        }
+    }
+}
+
 // Shows on the hidden buffer the 20 lines of `plansza`, or any other text,
-// and the status line under them where the window has a line there, and
-// then shows that buffer.
+// or the graph or the help in place of the board, and the status line
+// under them where the window has a line there, and then shows that
+// buffer.
 void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
 {
     if (E.bufory[0] == INVALID_HANDLE_VALUE) {
@@ -1084,12 +1352,17 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
         tekst = linie;
         dlugosc = sizeof linie;
     }
-    do_konsoli(dokad, tekst, dlugosc);
+    const bool w_miejsce = jest_plansza && (E.wykres || E.pomoc);
+    if (w_miejsce) {
+        w_miejsce_planszy_w_konsoli(dokad);
+    } else {
+        do_konsoli(dokad, tekst, dlugosc);
+    }
     CONSOLE_SCREEN_BUFFER_INFO barwy_bufora;
     const WORD zwykle = GetConsoleScreenBufferInfo(dokad, &barwy_bufora) != 0
                             ? barwy_bufora.wAttributes
                             : static_cast<WORD>(FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
-    if (jest_plansza && E.kolor) {
+    if (jest_plansza && E.kolor && !w_miejsce) {
         // The live cells bright green, the dead ones the console's grey, on
         // the console's background.
         for (int y = 0; y < RZEDY; ++y) {
@@ -1333,6 +1606,8 @@ constexpr char UZYCIE[] =
     "  k       kolory wylaczone i wlaczone (NO_COLOR: bez kolorow)\n"
     "  +  -    szybciej i wolniej: 0.1, 0.2, 0.5, 1, 2, 5 ... 1000 na sekunde\n"
     "  >       do konca: pokolenie, od ktorego gra sie powtarza (pauza)\n"
+    "  g       wykres zywych komorek w miejscu planszy, i z powrotem\n"
+    "  ?       wszystkie klawisze na jednym ekranie\n"
     "  q       koniec\n"
     "Gdy tylko wiadomo, jak gra sie skonczy, linia stanu mowi to po tempie:\n"
     "martwe, stale albo okres P od pokolenia S.\n"
@@ -1420,6 +1695,17 @@ int klawisze()
 {
     bool zmiana = false;
     for (char c = klawisz(); c != 0; c = klawisz()) {
+        if (E.pomoc) {
+            // Any key only takes the help away; an escape sequence (an
+            // arrow, a function key) is one key, whose bytes come at once.
+            E.pomoc = false;
+            zmiana = true;
+#ifndef _WIN32
+            while (c == '\x1b' && klawisz() != 0) {
+            }
+#endif
+            continue;
+        }
         switch (c) {
         case ' ':
             pauza_albo_dalej();
@@ -1458,6 +1744,13 @@ int klawisze()
         case 'k':
         case 'K':
             E.kolor = !E.kolor;
+            break;
+        case 'g':
+        case 'G':
+            E.wykres = !E.wykres;
+            break;
+        case '?':
+            E.pomoc = true;
             break;
         case '+':
             ustaw_tempo(szybciej(T.na_sekunde));
@@ -1520,6 +1813,7 @@ void czytaj_naprzod()
         }
         unsigned char* bity = miejsce(++Z.przeczytane);
         spakuj(nowa.plansza, bity);
+        zachowaj_zywe(Z.przeczytane, nowa.zywe);
         los_dalej(bity);
         odrzuc(koniec);
     }
@@ -1751,6 +2045,9 @@ int main(int argc, char** argv)
     }
     // Colour where the terminal has it and nobody asked for none.
     E.kolor = kolor_wolno();
+#ifndef _WIN32
+    E.utf8 = utf8_w_otoczeniu();
+#endif
     for (;;) {
         po_sygnalach();
         const int wyjscie = klawisze();

@@ -144,6 +144,14 @@ public:
         }
         return false;
     }
+    // The character at `row`, `column` (from 0), as its code point; a blank
+    // for an empty cell.
+    uint32_t character(int row, int column) const
+    {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row, column}, &cell);
+        return cell.chars[0] == 0 ? ' ' : cell.chars[0];
+    }
     // Whether the cell at `row`, `column` (from 0) stands in reverse video.
     bool reverse(int row, int column) const
     {

@@ -63,13 +63,13 @@ public:
                screen_.line(kRows).find("  zywe " + std::to_string(alive)) != std::string::npos;
     }
     // The generation that the viewer's status line shows, or -1; it offers
-    // e and q first among its keys, after the fate once that is known,
-    // since the viewer was started by gra-w-zycie-graj; and it stands on
-    // the alternate screen, the session's.
+    // the help and then e and q first among its keys, after the fate once
+    // that is known, since the viewer was started by gra-w-zycie-graj; and
+    // it stands on the alternate screen, the session's.
     int Generation() const
     {
         static const std::regex status(
-            R"(^pokolenie (\d+)  zywe (\d+)  (pauza|[0-9.]+/s)  ((okres \d+|stale|martwe) od pokolenia \d+  )?e: edycja  q: k.*)");
+            R"(^pokolenie (\d+)  zywe (\d+)  (pauza|[0-9.]+/s)  ((okres \d+|stale|martwe) od pokolenia \d+  )?\?: pomoc  e: edycja  q: k.*)");
         std::smatch match;
         const std::string line = screen_.line(kRows);
         return screen_.alternate_screen() && std::regex_match(line, match, status) ? std::stoi(match[1]) : -1;
@@ -135,6 +135,16 @@ TEST(Play, DrawWatchChangeAndWatchAgain)
     const int shown_at = play.Generation();
     const Board shown = play.screen().board();
     ASSERT_EQ(shown, Generation(glider, shown_at));
+    // Its help names e, which gra-w-zycie-graj gives it, and e there only
+    // goes back to the board.
+    play.terminal().TypeAtTerminal("?");
+    ASSERT_TRUE(play.Until([&] {
+        return play.screen().line(0) == "Klawisze w czasie gry" &&
+               play.screen().Contains("  e       powrot do edytora z pokazana plansza");
+    })) << play.screen().text();
+    play.terminal().TypeAtTerminal("e");
+    ASSERT_TRUE(play.Until([&] { return play.screen().board() == shown && play.Generation() == shown_at; }))
+        << play.screen().text();
 
     play.terminal().TypeAtTerminal("e");
     ASSERT_TRUE(play.Until([&] { return play.Editing(5) && play.screen().board() == shown; })) << play.screen().text();

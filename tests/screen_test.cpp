@@ -470,7 +470,8 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
             return done();
         };
         std::ofstream(keys.path(), std::ios::app) << ' ';
-        ASSERT_TRUE(read_until([&] { return status("pauza  okres 2 od pokolenia 0  spacja: dalej"); })) << screen.text();
+        ASSERT_TRUE(read_until([&] { return status("pauza  okres 2 od pokolenia 0  ?: pomoc  spacja: dalej"); }))
+            << screen.text();
         const std::string paused = screen.line(kRows);
         const Board board = screen.board();
         const std::string generation = paused.substr(0, paused.find("  "));
@@ -483,6 +484,24 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
         std::ofstream(keys.path(), std::ios::app) << 'b';
         ASSERT_TRUE(read_until([&] { return status(generation + " "); })) << screen.text();
         EXPECT_EQ(screen.board(), board);
+        // g draws the graph of the live cells in place of the board, in #,
+        // whatever the console's code page: the blinker's 3 cells fill
+        // every column; ? shows the help over it, and any key takes the
+        // help away; g again gives the board back.
+        const auto graph = [&] {
+            const std::string top = screen.line(0);
+            return top.rfind("   3|", 0) == 0 && top.back() == '#' && screen.line(kRows - 1).rfind("   0|", 0) == 0 &&
+                   screen.line(kRows - 1).back() == '#';
+        };
+        std::ofstream(keys.path(), std::ios::app) << 'g';
+        ASSERT_TRUE(read_until(graph)) << screen.text();
+        EXPECT_TRUE(status(generation + " "));
+        std::ofstream(keys.path(), std::ios::app) << '?';
+        ASSERT_TRUE(read_until([&] { return screen.line(0) == "Klawisze w czasie gry"; })) << screen.text();
+        std::ofstream(keys.path(), std::ios::app) << 'x';
+        ASSERT_TRUE(read_until(graph)) << screen.text();
+        std::ofstream(keys.path(), std::ios::app) << 'g';
+        ASSERT_TRUE(read_until([&] { return screen.board() == board; })) << screen.text();
     }
 
     switch (ending) {

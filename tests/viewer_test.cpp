@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -76,7 +77,8 @@ Board Part(const Board& board, int columns, int rows)
 std::string StatusLine(int generation, int alive, const std::string& pace, int columns)
 {
     const std::string line = "pokolenie " + std::to_string(generation) + "  zywe " + std::to_string(alive) + "  " +
-                             pace + "  spacja: pauza  n: krok  b: wstecz  q: koniec  r: od nowa  z: zapisz  +/-: tempo  k: kolor";
+                             pace + "  ?: pomoc  spacja: pauza  n: krok  b: wstecz  q: koniec  r: od nowa  z: zapisz  +/-: tempo" +
+                             "  k: kolor  g: wykres";
     std::string cut = line.substr(0, static_cast<std::size_t>(columns));
     return cut.erase(cut.find_last_not_of(' ') + 1);
 }
@@ -326,7 +328,7 @@ TEST(ViewerKeys, TypedAheadAreNotKeys)
     pacer.Type(stream.substr(clear));
     ASSERT_TRUE(read_until([&] { return screen.line(kRows).rfind("pokolenie 2 ", 0) == 0; })) << screen.text();
     EXPECT_EQ(pacer.WaitForExit(milliseconds(300)), -1) << "a key typed before the boards ended it";
-    EXPECT_EQ(screen.line(kRows).find("pauza  spacja: dalej"), std::string::npos) << "space typed ahead paused it";
+    EXPECT_EQ(screen.line(kRows).find("spacja: dalej"), std::string::npos) << "space typed ahead paused it";
     pacer.TypeAtTerminal("q");
     EXPECT_NE(pacer.WaitForExit(seconds(10)), -1);
 }
@@ -341,16 +343,21 @@ struct WayCase {
 
 void PrintTo(const WayCase& c, std::ostream* os) { *os << c.name; }
 
-class ViewerWayOut : public testing::TestWithParam<WayCase> {};
+// What stands in place of the board when the viewer ends.
+enum class InPlace { Board, Graph, Help };
+
+class ViewerWayOut : public testing::TestWithParam<std::tuple<WayCase, InPlace>> {};
 
 // However the viewer ends, the terminal's settings are what they were
 // before it took them, and the cursor stands at the start of a line of its
-// own below the board and the status line, for the shell's prompt. (Ctrl-Z
-// needs a shell with job control, and is tried in tmux.)
+// own below the board and the status line, for the shell's prompt; so too
+// with the graph or the help in the board's place, where q first only
+// takes the help away. (Ctrl-Z needs a shell with job control, and is
+// tried in tmux.)
 TEST_P(ViewerWayOut, GivesTheTerminalBack)
 {
     SKIP_ON_WINDOWS();
-    const WayCase& c = GetParam();
+    const auto& [c, in_place] = GetParam();
     // Ctrl-\ ends it with a core dump, which nobody needs.
     OnTerminal pacer(Input::Pipe, {"sh", "-c", "ulimit -c 0; exec " + ShellWords(PacerCommand({"20"}))});
     ASSERT_TRUE(pacer.started());
@@ -365,10 +372,23 @@ TEST_P(ViewerWayOut, GivesTheTerminalBack)
     ASSERT_TRUE(read_until([&] { return screen.line(kRows) == last; })) << screen.text();
     EXPECT_FALSE(pacer.Cooked());
     EXPECT_FALSE(screen.cursor_visible()) << "the cursor shows on the board";
+    const auto shown = [&, in_place = in_place] {
+        return in_place == InPlace::Board   ? screen.board() == boards[2]
+               : in_place == InPlace::Graph ? screen.line(kRows - 1).rfind("   0", 0) == 0 && screen.line(kRows) == last
+                                            : screen.line(0) == "Klawisze w czasie gry";
+    };
+    if (in_place != InPlace::Board) {
+        pacer.TypeAtTerminal(in_place == InPlace::Graph ? "g" : "?");
+        ASSERT_TRUE(read_until(shown)) << screen.text();
+    }
 
     int expected = 0;  // the wait status
     switch (c.way) {
     case Way::Q:
+        if (in_place == InPlace::Help) {
+            pacer.TypeAtTerminal("q");
+            ASSERT_TRUE(read_until([&] { return screen.board() == boards[2]; })) << screen.text();
+        }
         pacer.TypeAtTerminal("q");
         break;
     case Way::EndOfInput:
@@ -404,19 +424,27 @@ TEST_P(ViewerWayOut, GivesTheTerminalBack)
     }
     EXPECT_EQ(screen.cursor_row(), kRows + 1) << "the prompt would not stand below the status line";
     EXPECT_EQ(screen.cursor_column(), 0);
-    EXPECT_EQ(screen.line(kRows), last) << "the status line has gone";
-    EXPECT_EQ(screen.board(), boards[2]) << "the last board has gone";
+    if (in_place != InPlace::Help || c.way == Way::Q) {
+        EXPECT_EQ(screen.line(kRows), last) << "the status line has gone";
+    }
+    EXPECT_TRUE(c.way == Way::Q && in_place == InPlace::Help ? screen.board() == boards[2] : shown())
+        << "the last board, or what stood in its place, has gone:\n" << screen.text();
     EXPECT_TRUE(screen.cursor_visible()) << "the cursor is left hidden";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ViewerWayOut, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Ways, ViewerWayOut, testing::Combine(testing::Values(
     WayCase{"Q", Way::Q},
     WayCase{"EndOfInput", Way::EndOfInput},
     WayCase{"CtrlC", Way::CtrlC},
     WayCase{"CtrlBackslash", Way::CtrlBackslash},
     WayCase{"Terminate", Way::Terminate},
     WayCase{"HangUp", Way::HangUp}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::Values(InPlace::Board, InPlace::Graph, InPlace::Help)),
+    [](const auto& info) {
+        const InPlace in_place = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) +
+               (in_place == InPlace::Graph ? "FromTheGraph" : in_place == InPlace::Help ? "FromTheHelp" : "");
+    });
 
 // With its output on a pipe, the viewer is the plain filter again, though it
 // has a terminal: the bytes pass on unchanged, and the terminal's settings
@@ -1126,6 +1154,296 @@ TEST(ViewerWindowResized, KeepsEachUpdateWholeOnASlowTerminal)
     ASSERT_NE(pacer.WaitForExit(seconds(10)), -1) << "the viewer did not end with its input";
     EXPECT_FALSE(updating) << "the last update never ended";
     EXPECT_LE(strays, 1) << "updates ended that never began";
+}
+
+// Boards whose live cells grow and shrink unevenly, from none to the whole
+// board, each at random places, so that every height of a column shows.
+std::vector<Board> UnevenBoards(int n)
+{
+    std::mt19937 random(35);
+    std::vector<Board> boards(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int alive = i == 1 ? kRows * kColumns : static_cast<int>((i * 211L) % (kRows * kColumns + 1)) / (1 + i % 4);
+        std::vector<int> cells(kRows * kColumns);
+        for (int c = 0; c < kRows * kColumns; ++c) {
+            cells[static_cast<std::size_t>(c)] = c;
+        }
+        std::shuffle(cells.begin(), cells.end(), random);
+        for (int c = 0; c < alive; ++c) {
+            const int cell = cells[static_cast<std::size_t>(c)];
+            boards[static_cast<std::size_t>(i)].set(cell % kColumns + 1, cell / kColumns + 1, true);
+        }
+    }
+    return boards;
+}
+
+// The graph that a window of `columns` x `rows` shows with generation
+// `shown` of `boards` at its right: the axis, its largest count at the top
+// and 0 at the bottom, then a column for each generation, as high as its
+// live cells, rounded up to the next eighth of a row (`eighths`) or row,
+// the largest filling the rows above the status line.
+struct Graph {
+    std::vector<std::string> axis;  // each row's first 4 columns
+    std::vector<int> heights;       // in eighths or rows, oldest first
+};
+
+Graph Expected(const std::vector<Board>& boards, int shown, int columns, int rows, bool eighths)
+{
+    const int height = std::min(rows, kRows);
+    const int n = std::max(0, columns - 5);
+    std::vector<int> alive(static_cast<std::size_t>(n), 0);
+    int most = 0;
+    for (int x = 0; x < n; ++x) {
+        const int generation = shown - (n - 1 - x);
+        alive[static_cast<std::size_t>(x)] = generation >= 0 ? boards[static_cast<std::size_t>(generation)].population() : 0;
+        most = std::max(most, alive[static_cast<std::size_t>(x)]);
+    }
+    Graph graph;
+    for (int row = 0; row < height; ++row) {
+        char label[16];
+        std::snprintf(label, sizeof label, "%4d", row == 0 ? most : 0);
+        graph.axis.push_back(row == 0 || row == height - 1 ? std::string(label).substr(0, std::min(4, columns))
+                                                            : std::string(static_cast<std::size_t>(std::min(4, columns)), ' '));
+    }
+    for (const int a : alive) {
+        const long long full = static_cast<long long>(height) * (eighths ? 8 : 1);
+        graph.heights.push_back(a == 0 ? 0 : static_cast<int>((a * full + most - 1) / most));
+    }
+    return graph;
+}
+
+// The graph on `screen`, read back: the axis, and each column's height from
+// its blocks, ▁ to █ if `eighths`, else #; nothing if a column has a gap or
+// a block that does not belong, or the axis has no line.
+std::optional<Graph> GraphOn(const Emulator& screen, int columns, int rows, bool eighths)
+{
+    const int height = std::min(rows, kRows);
+    Graph graph;
+    for (int row = 0; row < height; ++row) {
+        std::string label;
+        for (int column = 0; column < std::min(4, columns); ++column) {
+            label += static_cast<char>(screen.character(row, column));
+        }
+        graph.axis.push_back(label);
+        if (columns >= 5 && screen.character(row, 4) != (eighths ? 0x2502U : '|')) {
+            return std::nullopt;
+        }
+    }
+    for (int column = 5; column < columns; ++column) {
+        int h = 0;
+        bool top = false;  // the column's top has been passed
+        for (int row = height - 1; row >= 0; --row) {
+            const uint32_t c = screen.character(row, column);
+            const int part = c == ' ' ? 0 : eighths && c >= 0x2581 && c <= 0x2588 ? static_cast<int>(c - 0x2580)
+                                                                                 : !eighths && c == '#' ? 1 : -1;
+            const int whole = eighths ? 8 : 1;
+            if (part < 0 || (top && part != 0)) {
+                return std::nullopt;
+            }
+            h += part;
+            top = top || part < whole;
+        }
+        graph.heights.push_back(h);
+    }
+    return graph;
+}
+
+bool operator==(const Graph& a, const Graph& b) { return a.axis == b.axis && a.heights == b.heights; }
+
+struct GraphCase {
+    const char* name;
+    const char* environment;
+    bool eighths;  // the locale is UTF-8
+    int columns;
+    int rows;
+};
+
+void PrintTo(const GraphCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewerGraph : public testing::TestWithParam<GraphCase> {};
+
+// g shows, in place of the board, a column for each generation's live
+// cells, read back from the screen against the boards' own counts, the
+// generation shown at the right; it follows the game as it runs, b, n and
+// r move it, and g gives the board back. It is in eighths of a row under a
+// UTF-8 locale (LC_ALL first, then LC_CTYPE, then LANG), and in rows of #
+// otherwise; the window cuts it and it never scrolls; every update of it
+// is one synchronized update; the columns are in the live cells' colour,
+// which k takes away.
+TEST_P(ViewerGraph, ColumnsAreTheLiveCellsOfEachGeneration)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "a Windows console gets screen buffers, not escapes";
+    }
+    const GraphCase& c = GetParam();
+    const int n = 240;
+    const std::vector<Board> boards = UnevenBoards(n);
+    OnTerminal pacer(Input::Pipe,
+                     {"sh", "-c", std::string(c.environment) + "exec " + ShellWords(PacerCommand({"1000"}))}, c.columns,
+                     c.rows);
+    ASSERT_TRUE(pacer.started());
+    Emulator screen(c.columns, c.rows, true);
+    std::string received;
+    // The stream, given as the viewer takes it, between reads of what it
+    // draws, so that neither waits on the other.
+    const std::string stream = Stream(boards);
+    std::size_t given = 0;
+    const auto deadline = steady_clock::now() + seconds(30);
+    const auto read_until = [&](const auto& done) {
+        while (!done()) {
+            given += pacer.TypeSome(stream.substr(given));
+            const std::string bytes = pacer.Read(std::min(deadline, steady_clock::now() + milliseconds(20)));
+            if (bytes.empty() && steady_clock::now() < deadline) {
+                continue;
+            }
+            if (bytes.empty()) {
+                return false;
+            }
+            screen.Feed(bytes);
+            received += bytes;
+        }
+        return true;
+    };
+    const bool status_line = c.rows > kRows;
+    const auto shows = [&](int generation) {
+        const std::optional<Graph> graph = GraphOn(screen, c.columns, c.rows, c.eighths);
+        return graph && *graph == Expected(boards, generation, c.columns, c.rows, c.eighths) &&
+               (!status_line || screen.line(kRows).rfind("pokolenie " + std::to_string(generation) + " ", 0) == 0);
+    };
+    const auto describe = [&](int generation) {
+        std::ostringstream text;
+        text << screen.text() << "expected heights:";
+        for (const int h : Expected(boards, generation, c.columns, c.rows, c.eighths).heights) {
+            text << " " << h;
+        }
+        return text.str();
+    };
+    // The first boards, then g while the rest come: the graph follows them
+    // to the last, where the viewer waits for more.
+    ASSERT_TRUE(read_until([&] { return screen.board() == Part(boards[2], c.columns, c.rows); })) << screen.text();
+    const int scrolled = screen.scrolled();
+    const std::size_t from = received.size();
+    pacer.TypeAtTerminal("g");
+    ASSERT_TRUE(read_until([&] { return shows(n - 1); })) << describe(n - 1);
+    // Nothing drawn outside a synchronized update since g.
+    for (std::size_t at = received.find(kEndUpdate, from); at != std::string::npos;
+         at = received.find(kEndUpdate, at + 1)) {
+        const std::size_t next = received.find(kBeginUpdate, at);
+        const std::size_t after = at + kEndUpdate.size();
+        EXPECT_TRUE(next == after || (next == std::string::npos && after == received.size()))
+            << "drawn outside an update: " << testing::PrintToString(received.substr(after, next - after));
+    }
+    if (c.columns > 5 && std::string(c.environment).find("TERM=xterm") != std::string::npos) {
+        const int right = c.columns - 1;  // the last generation's column, whose count is not 0
+        EXPECT_TRUE(screen.bold(c.rows > kRows ? kRows - 1 : c.rows - 1, right));
+        EXPECT_EQ(screen.foreground(std::min(kRows, c.rows) - 1, right), 2);
+        EXPECT_FALSE(screen.bold(0, 0)) << "the axis is in the live cells' colour";
+        pacer.TypeAtTerminal("k");
+        ASSERT_TRUE(read_until([&] { return !screen.bold(std::min(kRows, c.rows) - 1, right); })) << "k left the colour on";
+        EXPECT_EQ(screen.foreground(std::min(kRows, c.rows) - 1, right), -1);
+        EXPECT_TRUE(shows(n - 1)) << describe(n - 1);
+    }
+    if (c.columns <= 5) {
+        // No room for a column: the axis alone, cut, and g gives a board back.
+        pacer.TypeAtTerminal("g");
+        ASSERT_TRUE(read_until([&] { return screen.ShowsABoard(); })) << screen.text();
+        EXPECT_EQ(screen.scrolled(), scrolled) << "the window scrolled";
+        pacer.TypeAtTerminal("q");
+        EXPECT_NE(pacer.WaitForExit(seconds(10)), -1);
+        return;
+    }
+    pacer.TypeAtTerminal("bbb");
+    ASSERT_TRUE(read_until([&] { return shows(n - 4); })) << describe(n - 4);
+    pacer.TypeAtTerminal("n");
+    ASSERT_TRUE(read_until([&] { return shows(n - 3); })) << describe(n - 3);
+    pacer.TypeAtTerminal("r");
+    ASSERT_TRUE(read_until([&] { return shows(0); })) << describe(0);
+    pacer.TypeAtTerminal("g");
+    ASSERT_TRUE(read_until([&] { return screen.board() == Part(boards[0], c.columns, c.rows); })) << screen.text();
+    EXPECT_EQ(screen.scrolled(), scrolled) << "the window scrolled";
+    pacer.TypeAtTerminal("q");
+    const int status = pacer.WaitForExit(seconds(10));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ViewerGraph, testing::Values(
+    GraphCase{"Utf8InColour", "export LANG=C.UTF-8 TERM=xterm-256color; unset LC_ALL LC_CTYPE NO_COLOR; ", true, 80, 24},
+    GraphCase{"Ascii", "export LANG=C; unset LC_ALL LC_CTYPE; ", false, 80, 24},
+    GraphCase{"AsciiInColour", "export LANG=C TERM=xterm-256color; unset LC_ALL LC_CTYPE NO_COLOR; ", false, 80, 24},
+    GraphCase{"LcAllBeforeLang", "export LANG=C.UTF-8 LC_ALL=C; unset LC_CTYPE; ", false, 80, 24},
+    GraphCase{"LcCtypeBeforeLang", "export LANG=C LC_CTYPE=pl_PL.utf8; unset LC_ALL; ", true, 80, 24},
+    GraphCase{"Wide", "export LANG=C.UTF-8; unset LC_ALL LC_CTYPE; ", true, 200, 30},
+    GraphCase{"Small", "export LANG=C.UTF-8; unset LC_ALL LC_CTYPE; ", true, 30, 8},
+    GraphCase{"OneLineBelow", "export LANG=C; unset LC_ALL LC_CTYPE; ", false, 75, 21},
+    GraphCase{"NarrowerThanTheAxis", "export LANG=C.UTF-8; unset LC_ALL LC_CTYPE; ", true, 3, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ? shows every key in place of the board, each line whole in a window of
+// 80 columns, with the way back in the status line; the game goes on
+// behind it. The next key, whichever it is, only goes back: q does not
+// end, space does not pause, an arrow is one key (its B does not go back a
+// generation), and n steps nothing while paused; a second q ends.
+TEST(ViewerHelp, ShowsEveryKeyAndAnyKeyGoesBack)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    Watched game("zoladz.txt", "20");
+    ASSERT_TRUE(game.terminal().started());
+    ASSERT_TRUE(game.Until([&] { return game.Generation() >= 1; })) << game.screen().text();
+    const auto helping = [&] {
+        const Emulator& screen = game.screen();
+        if (screen.line(0) != "Klawisze w czasie gry" || screen.line(kRows).find("  dowolny klawisz: powrot") ==
+                                                             std::string::npos) {
+            return false;
+        }
+        for (const std::string key : {"spacja ", "n ", "b ", "r ", "g ", "z ", "k ", "+ / - ", "q ", "? "}) {
+            bool named = false;
+            for (int row = 1; row < kRows; ++row) {
+                named = named || screen.line(row).rfind("  " + key, 0) == 0;
+            }
+            if (!named) {
+                return false;
+            }
+        }
+        return !screen.Contains("  e ");  // not started by gra-w-zycie-graj
+    };
+    const auto playing = [&] {
+        const int generation = game.Generation();
+        return generation >= 0 && game.screen().board() == Started("zoladz.txt", generation);
+    };
+    game.Press("?");
+    ASSERT_TRUE(game.Until(helping)) << game.screen().text();
+    for (int row = 0; row <= kRows; ++row) {
+        EXPECT_LT(game.screen().line(row).size(), 80U) << "cut at the window's edge: " << game.screen().line(row);
+    }
+    const int behind = game.Generation();
+    ASSERT_TRUE(game.Until([&] { return helping() && game.Generation() > behind + 2; })) << "the game stood still";
+    for (const char* key : {"q", " ", "\x1b[B", "x"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(key)));
+        game.Press(key);
+        ASSERT_TRUE(game.Until(playing)) << game.screen().text();
+        EXPECT_NE(game.Pace(), "pauza");
+        game.Press("?");
+        ASSERT_TRUE(game.Until(helping)) << game.screen().text();
+    }
+    // Paused, it stays paused behind the help, and stays where it was.
+    game.Press("x ");
+    ASSERT_TRUE(game.Until([&] { return playing() && game.Pace() == "pauza"; })) << game.screen().text();
+    const int paused = game.Generation();
+    game.Press("?");
+    ASSERT_TRUE(game.Until(helping)) << game.screen().text();
+    EXPECT_EQ(game.Pace(), "pauza");
+    game.Press("n");
+    ASSERT_TRUE(game.Until(playing)) << game.screen().text();
+    EXPECT_EQ(game.Generation(), paused) << "n in the help stepped on";
+    game.Press("?");
+    ASSERT_TRUE(game.Until(helping)) << game.screen().text();
+    game.Press("q");
+    ASSERT_TRUE(game.Until(playing)) << game.screen().text();
+    game.Press("q");
+    const int status = game.terminal().WaitForExit(seconds(10));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
 }
 
 }  // namespace
