@@ -303,7 +303,7 @@ TEST(FateOnTheScreen, SaidAfterThePaceThenShownByGreaterThan)
     ASSERT_TRUE(game.Until([&] { return game.Generation() == 0; })) << game.screen().text();
     game.Press(" ");
     ASSERT_TRUE(game.Until([&] {
-        return game.status().rfind("pokolenie 0  zywe 5  pauza  okres 2 od pokolenia 906  spacja: dalej  ", 0) == 0;
+        return game.status().rfind("pokolenie 0  zywe 5  pauza  okres 2 od pokolenia 906  ?: pomoc  spacja: dalej  ", 0) == 0;
     })) << game.screen().text();
     const std::vector<Board> boards = Game(Started("r-pentomino.txt"), 909);
     EXPECT_EQ(game.screen().board(), boards[0]);
@@ -319,7 +319,7 @@ TEST(FateOnTheScreen, SaidAfterThePaceThenShownByGreaterThan)
             return game.status().rfind("pokolenie " + std::to_string(step.generation) + "  ", 0) == 0 &&
                    game.screen().board() == boards[static_cast<std::size_t>(step.generation)];
         })) << game.screen().text();
-        EXPECT_NE(game.status().find("  pauza  okres 2 od pokolenia 906  spacja: dalej  "), std::string::npos)
+        EXPECT_NE(game.status().find("  pauza  okres 2 od pokolenia 906  ?: pomoc  spacja: dalej"), std::string::npos)
             << game.status();
     }
     EXPECT_EQ(boards[908], boards[906]);
@@ -329,7 +329,7 @@ TEST(FateOnTheScreen, SaidAfterThePaceThenShownByGreaterThan)
 
 // Before the fate is known (here it never is: the boards are no game's),
 // > shows the last board read so far, paused, and the status line says no
-// fate; its hint is ">: do konca", last among the keys.
+// fate; its hint is ">: do konca", among the last of the keys.
 TEST(FateOnTheScreen, GreaterThanShowsTheLastBoardReadWhileTheFateIsNotKnown)
 {
     if (WindowsBuild()) {
@@ -350,7 +350,7 @@ TEST(FateOnTheScreen, GreaterThanShowsTheLastBoardReadWhileTheFateIsNotKnown)
     ASSERT_TRUE(game.terminal().started());
     ASSERT_TRUE(game.Until([&] { return game.Generation() == 0; })) << game.screen().text();
     game.Press(" ");
-    ASSERT_TRUE(game.Until([&] { return game.status().find("  pauza  spacja: dalej  ") != std::string::npos; }))
+    ASSERT_TRUE(game.Until([&] { return game.status().find("  pauza  ?: pomoc  spacja: dalej  ") != std::string::npos; }))
         << game.screen().text();
     // Each > shows the last board read when it is pressed; the viewer reads
     // them all, though paused.
@@ -363,8 +363,8 @@ TEST(FateOnTheScreen, GreaterThanShowsTheLastBoardReadWhileTheFateIsNotKnown)
     ASSERT_EQ(shown, 29) << game.screen().text();
     ASSERT_TRUE(game.Until([&] { return game.screen().board() == boards[29]; })) << game.screen().text();
     EXPECT_EQ(game.status(), "pokolenie 29  zywe " + std::to_string(boards[29].population()) +
-                                 "  pauza  spacja: dalej  n: krok  b: wstecz  q: koniec  r: od nowa  z: zapisz  "
-                                 "+/-: tempo  k: kolor  >: do konca");
+                                 "  pauza  ?: pomoc  spacja: dalej  n: krok  b: wstecz  q: koniec  r: od nowa  "
+                                 "z: zapisz  +/-: tempo  k: kolor  >: do konca  g: wykres");
     game.Press("b");
     ASSERT_TRUE(game.Until([&] { return game.Generation() == 28 && game.screen().board() == boards[28]; }))
         << game.screen().text();

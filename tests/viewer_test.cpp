@@ -78,7 +78,7 @@ std::string StatusLine(int generation, int alive, const std::string& pace, int c
 {
     const std::string line = "pokolenie " + std::to_string(generation) + "  zywe " + std::to_string(alive) + "  " +
                              pace + "  ?: pomoc  spacja: pauza  n: krok  b: wstecz  q: koniec  r: od nowa  z: zapisz  +/-: tempo" +
-                             "  k: kolor  g: wykres";
+                             "  k: kolor  >: do konca  g: wykres";
     std::string cut = line.substr(0, static_cast<std::size_t>(columns));
     return cut.erase(cut.find_last_not_of(' ') + 1);
 }
@@ -1264,8 +1264,8 @@ class ViewerGraph : public testing::TestWithParam<GraphCase> {};
 
 // g shows, in place of the board, a column for each generation's live
 // cells, read back from the screen against the boards' own counts, the
-// generation shown at the right; it follows the game as it runs, b, n and
-// r move it, and g gives the board back. It is in eighths of a row under a
+// generation shown at the right; it follows the game as it runs, b, n, r
+// and > move it, and g gives the board back. It is in eighths of a row under a
 // UTF-8 locale (LC_ALL first, then LC_CTYPE, then LANG), and in rows of #
 // otherwise; the window cuts it and it never scrolls; every update of it
 // is one synchronized update; the columns are in the live cells' colour,
@@ -1358,6 +1358,11 @@ TEST_P(ViewerGraph, ColumnsAreTheLiveCellsOfEachGeneration)
     ASSERT_TRUE(read_until([&] { return shows(n - 3); })) << describe(n - 3);
     pacer.TypeAtTerminal("r");
     ASSERT_TRUE(read_until([&] { return shows(0); })) << describe(0);
+    // No game's stream, so no fate: > goes to the last board read.
+    pacer.TypeAtTerminal(">");
+    ASSERT_TRUE(read_until([&] { return shows(n - 1); })) << describe(n - 1);
+    pacer.TypeAtTerminal("r");
+    ASSERT_TRUE(read_until([&] { return shows(0); })) << describe(0);
     pacer.TypeAtTerminal("g");
     ASSERT_TRUE(read_until([&] { return screen.board() == Part(boards[0], c.columns, c.rows); })) << screen.text();
     EXPECT_EQ(screen.scrolled(), scrolled) << "the window scrolled";
@@ -1397,7 +1402,7 @@ TEST(ViewerHelp, ShowsEveryKeyAndAnyKeyGoesBack)
                                                              std::string::npos) {
             return false;
         }
-        for (const std::string key : {"spacja ", "n ", "b ", "r ", "g ", "z ", "k ", "+ / - ", "q ", "? "}) {
+        for (const std::string key : {"spacja ", "n ", "b ", "r ", "> ", "g ", "z ", "k ", "+ / - ", "q ", "? "}) {
             bool named = false;
             for (int row = 1; row < kRows; ++row) {
                 named = named || screen.line(row).rfind("  " + key, 0) == 0;
