@@ -611,10 +611,14 @@ TEST(ViewerWayOut, ContinueFromElsewhereTakesTheKeysAgainAndRedraws)
 // Ctrl-Z in a shell that puts back no settings of its own (dash): the
 // viewer gives them back before it stops; after a few commands and fg,
 // the board and the status line are drawn again with nothing left of the
-// commands anywhere, and q leaves the settings as they were.
-TEST(ViewerInDash, CtrlZGivesTheSettingsBackAndFgLeavesNoResidue)
+// commands anywhere, and q leaves the settings as they were; so too with
+// the graph or the help in the board's place, which fg draws again.
+class ViewerInDash : public testing::TestWithParam<InPlace> {};
+
+TEST_P(ViewerInDash, CtrlZGivesTheSettingsBackAndFgLeavesNoResidue)
 {
     SKIP_ON_WINDOWS();
+    const InPlace in_place = GetParam();
     OnTerminal shell(Input::Terminal, {"sh", "-c", "PS1='$ ' exec dash -i 2>&1"});
     ASSERT_TRUE(shell.started());
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
@@ -625,6 +629,22 @@ TEST(ViewerInDash, CtrlZGivesTheSettingsBackAndFgLeavesNoResidue)
     shell.TypeAtTerminal(ShellCommand() + " < " + ShellQuote(PatternsFolder() + "/zoladz.txt") + " | " +
                          ShellWords(PacerCommand({"20"})) + "\r");
     ASSERT_TRUE(until([&] { return screen.line(kRows).rfind("pokolenie 3 ", 0) == 0; })) << screen.text();
+    const auto in_its_place = [&] {
+        if (in_place == InPlace::Board) {
+            return screen.ShowsABoard();
+        }
+        if (screen.Contains("done") || screen.Contains("$")) {
+            return false;
+        }
+        if (in_place == InPlace::Graph) {
+            return screen.line(kRows - 1).rfind("   0", 0) == 0;
+        }
+        return screen.line(0) == "Klawisze w czasie gry" && screen.line(kRows - 1).empty();
+    };
+    if (in_place != InPlace::Board) {
+        shell.TypeAtTerminal(in_place == InPlace::Graph ? "g" : "?");
+        ASSERT_TRUE(until(in_its_place)) << screen.text();
+    }
     shell.TypeAtTerminal("\x1a");
     ASSERT_TRUE(until([&] { return screen.Contains("Stopped") && screen.line(screen.cursor_row()) == "$"; }))
         << screen.text();
@@ -634,15 +654,20 @@ TEST(ViewerInDash, CtrlZGivesTheSettingsBackAndFgLeavesNoResidue)
     ASSERT_TRUE(until([&] { return screen.Contains("done") && screen.line(screen.cursor_row()) == "$"; }))
         << screen.text();
     shell.TypeAtTerminal("fg\r");
-    ASSERT_TRUE(until([&] { return screen.ShowsABoard() && screen.line(kRows).rfind("pokolenie ", 0) == 0; }))
+    ASSERT_TRUE(until([&] { return in_its_place() && screen.line(kRows).rfind("pokolenie ", 0) == 0; }))
         << "something left beside the board:\n" << screen.text();
     EXPECT_FALSE(shell.Cooked());
     EXPECT_FALSE(screen.cursor_visible());
-    shell.TypeAtTerminal("q");
+    shell.TypeAtTerminal(in_place == InPlace::Help ? "qq" : "q");
     ASSERT_TRUE(until([&] { return screen.line(screen.cursor_row()) == "$"; })) << screen.text();
     EXPECT_TRUE(SameSettings(shell.Settings(), before));
     EXPECT_TRUE(screen.cursor_visible());
 }
+
+INSTANTIATE_TEST_SUITE_P(InPlace, ViewerInDash, testing::Values(InPlace::Board, InPlace::Graph, InPlace::Help),
+                         [](const auto& info) {
+                             return info.param == InPlace::Graph ? "Graph" : info.param == InPlace::Help ? "Help" : "Board";
+                         });
 
 // The board that a pattern of wzory/ starts from, and its generation `n`.
 Board Started(const std::string& pattern, int n = 0)
@@ -1201,7 +1226,7 @@ Graph Expected(const std::vector<Board>& boards, int shown, int columns, int row
     Graph graph;
     for (int row = 0; row < height; ++row) {
         char label[16];
-        std::snprintf(label, sizeof label, "%4d", row == 0 ? most : 0);
+        (void)std::snprintf(label, sizeof label, "%4d", row == 0 ? most : 0);
         graph.axis.push_back(row == 0 || row == height - 1 ? std::string(label).substr(0, std::min(4, columns))
                                                             : std::string(static_cast<std::size_t>(std::min(4, columns)), ' '));
     }
