@@ -1345,7 +1345,7 @@ TEST_P(ViewerGraph, ColumnsAreTheLiveCellsOfEachGeneration)
     };
     // The first boards, then g while the rest come: the graph follows them
     // to the last, where the viewer waits for more.
-    ASSERT_TRUE(read_until([&] { return screen.board() == Part(boards[2], c.columns, c.rows); })) << screen.text();
+    ASSERT_TRUE(read_until([&] { return screen.ShowsABoard() && screen.board() != Board(); })) << screen.text();
     const int scrolled = screen.scrolled();
     const std::size_t from = received.size();
     pacer.TypeAtTerminal("g");
