@@ -1,7 +1,7 @@
 // gra-w-zycie-edytor: the starting cells of the game of life, drawn on the
 // board with the keys or the mouse.
 //
-//   gra-w-zycie-edytor [--no-mouse] [PLIK] | gra-w-zycie | gra-w-zycie-wolno
+//   gra-w-zycie-edytor [--no-mouse] [PLIK] > moj.txt && gra-w-zycie-graj moj.txt
 //
 // Shows the 70 x 20 board on the terminal as the game shows it, digits, the
 // cell under the cursor in reverse video, and under it a status line and a
@@ -977,7 +977,7 @@ bool czytaj_klawisze()
 }
 
 constexpr char UZYCIE[] =
-    "Uzycie: gra-w-zycie-edytor [--no-mouse] [PLIK] | gra-w-zycie | gra-w-zycie-wolno\n"
+    "Uzycie: gra-w-zycie-edytor [--no-mouse] [PLIK] > moj.txt && gra-w-zycie-graj moj.txt\n"
     "\n"
     "Plansza 70 x 20 do narysowania komorek, od ktorych zaczyna sie gra; Enter\n"
     "wypisuje je jako odpowiedzi dla gry w zycie. PLIK to dialog gry (jak\n"
