@@ -1043,7 +1043,7 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
 // column: the generation shown at the right, and before it as many as the
 // window has room for after the axis; g again gives the board back. The
 // keys, the status line and the pace go on as ever, so the graph moves
-// left as the game runs, and b and r move it with the generation shown.
+// left as the game runs, and b, r and > move it with the generation shown.
 // The largest count among the columns shown fills the rows of the board's
 // place (20, or as many as the window has), and the axis at the left gives
 // it at the top and 0 at the bottom. A column is as high as its count,
@@ -1058,7 +1058,7 @@ constexpr int NAJWIECEJ_SLUPKOW = 1000;   // the widest graph that a frame has r
 constexpr const char* OSMEGO[] = {"\u2581", "\u2582", "\u2583", "\u2584", "\u2585", "\u2586", "\u2587", "\u2588"};
 
 // Whether the locale is UTF-8: the first of LC_ALL, LC_CTYPE and LANG that
-// is set says, as the C library would take it.
+// is set and not empty says, as the C library would take it.
 bool utf8_w_otoczeniu()
 {
     for (const char* nazwa : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -1205,7 +1205,8 @@ char* w_miejsce_planszy(char* gdzie, int widac, int kolumny)
         if (w_kolorze) {
             gdzie = wstaw(gdzie, ZWYKLE);
         }
-        const int szerokosc = E.pomoc ? static_cast<int>(tekst.size()) : std::min(kolumny, 4) + (kolumny >= OS ? 1 : 0) + s.ile;
+        const int szerokosc =
+            E.pomoc ? static_cast<int>(tekst.size()) : std::min(kolumny, 4) + (kolumny >= OS ? 1 : 0) + s.ile;
         if (szerokosc < kolumny) {
             gdzie = wstaw(gdzie, RESZTA_RZEDU);
         }
