@@ -655,7 +655,8 @@ constexpr char UZYCIE[] =
     "r losowo, u cofnij, z zapisz, Enter start, q wyjscie; wszystkie klawisze:\n"
     "? w edytorze albo gra-w-zycie-edytor --help.\n"
     "W czasie gry: spacja pauza, n krok, b wstecz, r od nowa, z zapisz, k kolor,\n"
-    "+ - tempo, e edycja, q koniec; wszystkie: gra-w-zycie-wolno --help.\n"
+    "+ - tempo, g wykres, e edycja, q koniec; wszystkie: ? w czasie gry albo\n"
+    "gra-w-zycie-wolno --help.\n"
     "\n"
     "  --help     ten opis\n"
     "  --version  wersja\n";
