@@ -101,6 +101,9 @@ constexpr char ODDAJ_DRUGI_EKRAN[] = "\x1b[?1049l";
 
 #ifdef _WIN32
 
+// One of the two halves is built, never both; cppcheck, reading every
+// configuration at once, takes them for two definitions.
+// cppcheck-suppress ctuOneDefinitionRuleViolation
 struct Terminal {
     HANDLE klawiatura = INVALID_HANDLE_VALUE;  // the console's input, for keys
     DWORD tryb_klawiatury = 0;                 // its mode as found
@@ -180,6 +183,7 @@ inline bool wez_terminal(const Prosba& p)
 
 #else
 
+// cppcheck-suppress ctuOneDefinitionRuleViolation
 struct Terminal {
     int tty = -1;    // the controlling terminal: the keys, the settings, the window's size
     int ekran = -1;  // where the program draws: the terminal, or standard output
