@@ -567,10 +567,12 @@ void przygotuj(const char* argv0)
         (void)std::raise(sygnal);
     }
     if (sygnal != 0) {
-        const char* nazwa = strsignal(sygnal);
+        // The signal's name, SIGSEGV say, rather than the system's words
+        // for it, which are English.
+        const char* nazwa = sigabbrev_np(sygnal);
         odmowa(PROGRAM,
                std::string(kto) + " zakonczyl sie sygnalem " + std::to_string(sygnal) +
-                   (nazwa != nullptr ? std::string(" (") + nazwa + ")" : std::string()),
+                   (nazwa != nullptr ? std::string(" (SIG") + nazwa + ")" : std::string()),
                1);
     }
     if (koniec > najwyzej) {
