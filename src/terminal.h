@@ -390,6 +390,20 @@ inline void na_stop(int /*sygnal*/)
     znowu.sa_handler = na_stop;
     znowu.sa_mask = sygnaly_w_stopie();
     (void)sigaction(SIGTSTP, &znowu, nullptr);
+    // A signal that ends the program, sent while it was stopped, comes in
+    // as this handler returns, and the terminal is left as the shell has
+    // it. So the shell's `kill %1`, SIGTERM and then SIGCONT to a stopped
+    // job, ends the program: taking the terminal from the background first
+    // would stop it once more (SIGTTOU), until an fg.
+    sigset_t czekaja;
+    if (sigpending(&czekaja) == 0) {
+        for (const int sygnal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            if (sigismember(&czekaja, sygnal) == 1) {
+                errno = blad;
+                return;
+            }
+        }
+    }
     wez_tryb();
     terminal.wez_znowu = 1;
     terminal.narysuj_znowu = 1;

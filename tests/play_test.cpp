@@ -595,4 +595,60 @@ TEST(Play, CtrlZThenFgComesBackEveryTime)
     }
 }
 
+// The shell's `kill %1` to a job stopped with Ctrl-Z sends SIGTERM and then
+// SIGCONT: the job ends, under the one command or alone, and the terminal is
+// as the shell had it. A program that took the terminal again before it saw
+// the signal was stopped once more by the terminal, for being in the
+// background, and stayed stopped until an fg.
+TEST(Play, KillOfTheStoppedJobEndsIt)
+{
+    SKIP_ON_WINDOWS();
+    struct Where {
+        const char* name;
+        std::string command;
+        const char* drawn;
+    };
+    const std::string glider = PatternsFolder() + "/szybowiec.txt";
+    for (const Where& where : {
+             Where{"the editor under gra-w-zycie-graj", ShellWords(PlayCommand()), "kolumna "},
+             Where{"the viewer under gra-w-zycie-graj", ShellWords(PlayCommand({glider})), "pokolenie "},
+             Where{"the editor alone", ShellWords(EditorCommand()), "kolumna "},
+             Where{"the viewer alone", ShellCommand() + " < " + ShellQuote(glider) + " | " + ShellWords(PacerCommand()),
+                   "pokolenie "},
+         }) {
+        SCOPED_TRACE(where.name);
+        Playing play(Playing::InAShell{});
+        ASSERT_TRUE(play.terminal().started());
+        const auto prompt = [&] { return play.screen().line(play.screen().cursor_row()) == "$"; };
+        ASSERT_TRUE(play.Until(prompt, seconds(10))) << play.screen().text();
+        const Folder folder;
+        const std::string before = ShellQuote(folder.path() + "/before");
+        // set -b: the shell tells of a job's end as soon as it comes, not
+        // at the next prompt.
+        play.terminal().TypeAtTerminal("set -b; stty -g > " + before + "\r");
+        ASSERT_TRUE(play.Until(prompt, seconds(10))) << play.screen().text();
+        std::size_t from = play.received().size();
+        play.terminal().TypeAtTerminal(where.command + "\r");
+        ASSERT_TRUE(play.Until([&] { return play.received().find(where.drawn, from) != std::string::npos; }))
+            << play.screen().text();
+        from = play.received().size();
+        play.terminal().TypeAtTerminal("\x1a");
+        ASSERT_TRUE(play.Until(
+            [&] { return play.received().find("Stopped", from) != std::string::npos && prompt(); }, seconds(10)))
+            << play.screen().text();
+        from = play.received().size();
+        play.terminal().TypeAtTerminal("kill %1\r");
+        const auto ended = [&] { return play.received().find("Terminated", from) != std::string::npos; };
+        ASSERT_TRUE(play.Until(ended, seconds(10))) << "still stopped after kill %1:\n" << play.screen().text();
+        from = play.received().size();
+        // The answer, "as before", is not in the words typed.
+        play.terminal().TypeAtTerminal("jobs; stty -g | cmp -s - " + before + " && echo as be''fore\r");
+        ASSERT_TRUE(play.Until([&] { return play.received().find("as before", from) != std::string::npos; },
+                               seconds(10)))
+            << "the terminal's settings changed:\n" << play.screen().text();
+        EXPECT_EQ(play.received().find("Stopped", from), std::string::npos) << play.screen().text();
+        ExpectTerminalGivenBack(play.screen());
+    }
+}
+
 }  // namespace
