@@ -269,6 +269,16 @@ void na_koniec(int sygnal)
 // by its own stop, for good. A stop sent to this program alone, not by the
 // terminal to all of them, is passed on to the children, and so is the
 // continue after it.
+//
+// The stop itself is SIGSTOP, with this handler left in place and Ctrl-Z
+// held back in it: after fg the children may draw and take keys before
+// this program has run again, and a Ctrl-Z that came then, while this
+// program's own stop had SIGTSTP's action set back to the system's, stopped
+// it at once, before its children had given the terminal back. Held back,
+// it comes to this handler again once this one has returned.
+// No stop if an end has been asked meanwhile (the terminal hung up, say,
+// and the shell gone, when nobody would continue it), nor if every child
+// ended rather than stopped.
 void na_stop(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
 {
     const int blad = errno;
@@ -279,27 +289,38 @@ void na_stop(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
             (void)kill(pid, SIGTSTP);
         }
     }
+    int dziecko = 0;
+    int stoi = 0;
     for (const pid_t pid : ktore) {
+        if (pid <= 0) {
+            continue;
+        }
+        ++dziecko;
         siginfo_t stan = {};
-        while (pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &stan, WSTOPPED | WEXITED | WNOWAIT) < 0 &&
+        int wynik = 0;
+        while ((wynik = waitid(P_PID, static_cast<id_t>(pid), &stan, WSTOPPED | WEXITED | WNOWAIT)) < 0 &&
                errno == EINTR) {
         }
+        if (wynik == 0 && stan.si_code == CLD_STOPPED) {
+            ++stoi;
+        }
     }
-    // The stop itself, held back until the handler's mask is lifted, so
-    // that one more arriving meanwhile makes no second stop after the
+    // An end that comes between the look at it and the stop waits for the
     // continue.
-    struct sigaction zwykla = {};
-    zwykla.sa_handler = SIG_DFL;
-    struct sigaction ta = {};
-    (void)sigaction(SIGTSTP, &zwykla, &ta);
-    (void)raise(SIGTSTP);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    (void)sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    sigset_t konce;
+    sigemptyset(&konce);
+    sigaddset(&konce, SIGTERM);
+    sigaddset(&konce, SIGHUP);
+    sigset_t przed;
+    (void)sigprocmask(SIG_BLOCK, &konce, &przed);
+    sigset_t czekaja;
+    const bool koniec = sygnal_konca != 0 || (sigpending(&czekaja) == 0 && (sigismember(&czekaja, SIGTERM) == 1 ||
+                                                                            sigismember(&czekaja, SIGHUP) == 1));
+    if (!koniec && (dziecko == 0 || stoi > 0)) {
+        (void)raise(SIGSTOP);
+    }
     // Continued.
-    (void)sigprocmask(SIG_BLOCK, &stop, nullptr);
-    (void)sigaction(SIGTSTP, &ta, nullptr);
+    (void)sigprocmask(SIG_SETMASK, &przed, nullptr);
     for (const pid_t pid : ktore) {
         if (pid > 0 && !z_terminala) {
             (void)kill(pid, SIGCONT);
