@@ -885,8 +885,19 @@ bool czytaj_klawisze()
         }
         return true;
     }
+    // Read without waiting: a Ctrl-Z typed between the wait and here throws
+    // away what was typed before it (the terminal flushes its input), and a
+    // read that waited would wait with the stop held back, never taking it,
+    // and the one command would wait for this program's stop for ever.
     char porcja[4096];
+    const int flagi = fcntl(terminal.tty, F_GETFL);
+    const bool bez_czekania = flagi >= 0 && fcntl(terminal.tty, F_SETFL, flagi | O_NONBLOCK) == 0;
     const ssize_t n = read(terminal.tty, porcja, sizeof porcja);
+    const int blad = errno;
+    if (bez_czekania) {
+        (void)fcntl(terminal.tty, F_SETFL, flagi);
+    }
+    errno = blad;
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
         return true;
     }
