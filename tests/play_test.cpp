@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
@@ -600,6 +601,38 @@ TEST(Play, CtrlZThenFgComesBackEveryTime)
 // as the shell had it. A program that took the terminal again before it saw
 // the signal was stopped once more by the terminal, for being in the
 // background, and stayed stopped until an fg.
+// How many processes of the process group `group` are alive, not counting
+// those that have ended and wait to be collected by their parent.
+int LiveProcessesIn(pid_t group)
+{
+    int live = 0;
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) {
+        return -1;
+    }
+    while (const dirent* entry = readdir(processes)) {
+        if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) {
+            continue;
+        }
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+            continue;
+        }
+        // pid (name) state ppid pgrp ...: the name may hold anything, so the
+        // fields are read after its last parenthesis.
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        long parent = 0;
+        long its_group = 0;
+        if (fields >> state >> parent >> its_group && its_group == group && state != 'Z' && state != 'X') {
+            ++live;
+        }
+    }
+    closedir(processes);
+    return live;
+}
+
 TEST(Play, KillOfTheStoppedJobEndsIt)
 {
     SKIP_ON_WINDOWS();
@@ -636,17 +669,43 @@ TEST(Play, KillOfTheStoppedJobEndsIt)
         ASSERT_TRUE(play.Until(
             [&] { return play.received().find("Stopped", from) != std::string::npos && prompt(); }, seconds(10)))
             << play.screen().text();
+        // The job's process group, to see it end: the shell's own word for
+        // it, "Terminated", does not always come, as the shell may tell of
+        // the continue that kill %1 sends as one more stop.
+        from = play.received().size();
+        play.terminal().TypeAtTerminal("echo gr''oup $(jobs -p %1).\r");
+        std::smatch group;
+        const std::regex group_line("group ([0-9]+)\\.");
+        ASSERT_TRUE(play.Until(
+            [&] {
+                const std::string said = play.received().substr(from);
+                return std::regex_search(said, group, group_line) && prompt();
+            },
+            seconds(10)))
+            << play.screen().text();
+        const pid_t job = static_cast<pid_t>(std::stol(group[1].str()));
         from = play.received().size();
         play.terminal().TypeAtTerminal("kill %1\r");
-        const auto ended = [&] { return play.received().find("Terminated", from) != std::string::npos; };
-        ASSERT_TRUE(play.Until(ended, seconds(10))) << "still stopped after kill %1:\n" << play.screen().text();
+        // Nothing need come on the screen as the job ends: the group is
+        // looked at between short reads of the terminal. The shell may be
+        // slow to collect what has ended, so the dead that are left count
+        // as ended.
+        const auto ended = [&] { return LiveProcessesIn(job) == 0; };
+        for (const auto until = steady_clock::now() + seconds(10); !ended() && steady_clock::now() < until;) {
+            play.For(milliseconds(20));
+        }
+        ASSERT_TRUE(ended()) << "still stopped after kill %1:\n" << play.screen().text();
         from = play.received().size();
-        // The answer, "as before", is not in the words typed.
-        play.terminal().TypeAtTerminal("jobs; stty -g | cmp -s - " + before + " && echo as be''fore\r");
-        ASSERT_TRUE(play.Until([&] { return play.received().find("as before", from) != std::string::npos; },
-                               seconds(10)))
+        // The answers are not in the words typed. The shell's count of
+        // stopped jobs, not its notes, which may still tell of the stop.
+        play.terminal().TypeAtTerminal("stty -g | cmp -s - " + before +
+                                       " && echo as be''fore; echo stopped $(jobs -s | wc -l) jobs.\r");
+        const std::regex counted("stopped [0-9]+ jobs\\.");
+        ASSERT_TRUE(play.Until([&] { return std::regex_search(play.received().substr(from), counted); }, seconds(10)))
+            << play.screen().text();
+        EXPECT_NE(play.received().find("as before", from), std::string::npos)
             << "the terminal's settings changed:\n" << play.screen().text();
-        EXPECT_EQ(play.received().find("Stopped", from), std::string::npos) << play.screen().text();
+        EXPECT_NE(play.received().find("stopped 0 jobs.", from), std::string::npos) << play.screen().text();
         ExpectTerminalGivenBack(play.screen());
     }
 }
