@@ -4,10 +4,38 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <unistd.h>
 #include <utility>
+
+// Standard output and error go to the files in memory `wyjscie` and
+// `bledy` for as long as this lives, and back after, each flushed first.
+struct Przechwycenie {
+    int stare_wyjscie;
+    int stare_bledy;
+    Przechwycenie(int wyjscie, int bledy)
+    {
+        (void)std::fflush(stdout);
+        (void)std::fflush(stderr);
+        stare_wyjscie = dup(STDOUT_FILENO);
+        stare_bledy = dup(STDERR_FILENO);
+        (void)dup2(wyjscie, STDOUT_FILENO);
+        (void)dup2(bledy, STDERR_FILENO);
+    }
+    Przechwycenie(const Przechwycenie&) = delete;
+    Przechwycenie& operator=(const Przechwycenie&) = delete;
+    ~Przechwycenie()
+    {
+        (void)std::fflush(stdout);
+        (void)std::fflush(stderr);
+        (void)dup2(stare_wyjscie, STDOUT_FILENO);
+        (void)dup2(stare_bledy, STDERR_FILENO);
+        (void)close(stare_wyjscie);
+        (void)close(stare_bledy);
+    }
+};
 
 inline std::string zabierz(int fd)
 {

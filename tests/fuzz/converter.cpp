@@ -144,29 +144,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
     (void)pwrite(plik, dane, ile, 0);
     const std::string sciezka = "/proc/self/fd/" + std::to_string(plik);
 
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int stare_wyjscie = dup(STDOUT_FILENO);
-    const int stare_bledy = dup(STDERR_FILENO);
-    (void)dup2(wyjscie, STDOUT_FILENO);
-    (void)dup2(bledy, STDERR_FILENO);
     char nazwa[] = "gra-w-zycie-wzor";
     std::string kopia = sciezka;
     char* argv[] = {nazwa, kopia.data(), nullptr};
     najwiecej = trzymane.load();
     const std::size_t przed = trzymane;
     int status = 0;
-    try {
-        status = program_main(2, argv);
-    } catch (const Wyjscie& w) {
-        status = w.status;
+    {
+        const Przechwycenie przechwycenie(wyjscie, bledy);
+        try {
+            status = program_main(2, argv);
+        } catch (const Wyjscie& w) {
+            status = w.status;
+        }
     }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    (void)dup2(stare_wyjscie, STDOUT_FILENO);
-    (void)dup2(stare_bledy, STDERR_FILENO);
-    (void)close(stare_wyjscie);
-    (void)close(stare_bledy);
 
     const std::string out = zabierz(wyjscie);
     const std::string err = zabierz(bledy);

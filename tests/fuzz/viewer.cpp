@@ -175,19 +175,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
     // --koniec writes with the C library, to files in memory for the time.
     static const int wyjscie = memfd_create("stdout", 0);
     static const int bledy = memfd_create("stderr", 0);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int stare_wyjscie = dup(STDOUT_FILENO);
-    const int stare_bledy = dup(STDERR_FILENO);
-    (void)dup2(wyjscie, STDOUT_FILENO);
-    (void)dup2(bledy, STDERR_FILENO);
-    const int koniec = uruchom(dane, ile, {"--koniec"});
-    std::fflush(stdout);
-    std::fflush(stderr);
-    (void)dup2(stare_wyjscie, STDOUT_FILENO);
-    (void)dup2(stare_bledy, STDERR_FILENO);
-    (void)close(stare_wyjscie);
-    (void)close(stare_bledy);
+    int koniec = 0;
+    {
+        const Przechwycenie przechwycenie(wyjscie, bledy);
+        koniec = uruchom(dane, ile, {"--koniec"});
+    }
     const std::string out = zabierz(wyjscie) + fuzz::wyjscie;
     const std::string err = zabierz(bledy);
     static const std::regex los("(martwe|stale|okres [1-9][0-9]*) od pokolenia (0|[1-9][0-9]*)\n");
