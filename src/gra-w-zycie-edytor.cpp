@@ -57,8 +57,6 @@ constexpr char PROGRAM[] = "gra-w-zycie-edytor";
 
 // === The board =============================================================
 
-constexpr int KOLUMNY = 70;
-constexpr int RZEDY = 20;
 constexpr int KOMORKI = KOLUMNY * RZEDY;
 
 // Everything the editor remembers, in one place.

@@ -80,9 +80,6 @@ constexpr char PROGRAM[] = "gra-w-zycie-wolno";
 constexpr char CZYSC[] = "\x1b[H\x1b[2J\x1b[3J";
 constexpr std::size_t DLUGOSC_CZYSC = sizeof CZYSC - 1;
 
-constexpr int KOLUMNY = 70;
-constexpr int RZEDY = 20;
-
 // Room for the board that is due and the one arriving. A board of the game
 // is 1,431 bytes (1,451 with the CR LF line ends of its Windows build); text
 // that grows past this without a clear is no board, and passes on as it

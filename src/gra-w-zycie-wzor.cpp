@@ -44,8 +44,6 @@
 
 // === The pattern ===========================================================
 
-constexpr int KOLUMNY = 70;
-constexpr int RZEDY = 20;
 // No pattern with more live cells than the board has fits on it.
 constexpr std::size_t NAJWIECEJ_KOMOREK = std::size_t{KOLUMNY} * RZEDY;
 // A file, or what a gzipped one unpacks to, is read up to NAJWIEKSZY_PLIK.

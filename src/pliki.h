@@ -49,6 +49,13 @@
 #define GRA_W_ZYCIE_WERSJA "?"
 #endif
 
+// === The board ===============================================================
+
+// The game's board, 70 columns by 20 rows, whose edges do not wrap. The game
+// writes these numbers itself; the four programs around it take them from here.
+constexpr int KOLUMNY = 70;
+constexpr int RZEDY = 20;
+
 // === Messages ================================================================
 
 // A file, a dialogue or a program's output is read up to this much; no
@@ -254,7 +261,7 @@ inline bool pisz_wszystko(int fd, const char* tekst, std::size_t dlugosc)
 // without end; then the runs (a count where it is more than 1, b dead, o
 // alive, $ the end of a row) in lines of at most 70 characters, and ! at
 // the end.
-inline std::string rle(const char (&plansza)[20][70], long long pokolenie, const char* skad, const char* from)
+inline std::string rle(const char (&plansza)[RZEDY][KOLUMNY], long long pokolenie, const char* skad, const char* from)
 {
     int zywe = 0;
     for (const auto& rzad : plansza) {
@@ -266,12 +273,16 @@ inline std::string rle(const char (&plansza)[20][70], long long pokolenie, const
     const std::string m = std::to_string(zywe);
     std::string tekst = "#N gra-w-zycie-" + n + "\n#C Pokolenie " + n + " gry w zycie" + skad +
                         ", zywych komorek: " + m + ".\n#C Generation " + n + " of the game of life" + from +
-                        ", live cells: " + m + ".\nx = 70, y = 20, rule = B3/S23:P70,20\n";
+                        ", live cells: " + m + ".\nx = " + std::to_string(KOLUMNY) + ", y = " +
+                        std::to_string(RZEDY) + ", rule = B3/S23:P" + std::to_string(KOLUMNY) + "," +
+                        std::to_string(RZEDY) + "\n";
+    // RLE's own limit on a line, the same 70 as the board's width by chance.
+    constexpr std::size_t NAJDLUZSZA_LINIA_RLE = 70;
     std::vector<std::string> kawalki;
     const auto dodaj = [&](int ile, char co) { kawalki.push_back((ile > 1 ? std::to_string(ile) : "") + co); };
     int konce = 0;  // row ends not yet written
     for (const auto& rzad : plansza) {
-        int dlugosc = 70;
+        int dlugosc = KOLUMNY;
         while (dlugosc > 0 && rzad[dlugosc - 1] != '1') {
             --dlugosc;
         }
@@ -295,7 +306,7 @@ inline std::string rle(const char (&plansza)[20][70], long long pokolenie, const
     kawalki.emplace_back("!");
     std::string linia;
     for (const std::string& k : kawalki) {
-        if (linia.size() + k.size() > 70) {
+        if (linia.size() + k.size() > NAJDLUZSZA_LINIA_RLE) {
             tekst += linia + "\n";
             linia.clear();
         }
@@ -334,7 +345,7 @@ inline bool nowy_plik(const std::string& nazwa, const std::string& tekst)
 
 // Saves the board as above; returns what the status line says of it:
 // "zapisano" and the file's name, or "nie zapisano" and why.
-inline std::string zapisz_rle(const char (&plansza)[20][70], long long pokolenie, const char* skad, const char* from)
+inline std::string zapisz_rle(const char (&plansza)[RZEDY][KOLUMNY], long long pokolenie, const char* skad, const char* from)
 {
     const std::string tekst = rle(plansza, pokolenie, skad, from);
     const std::string poczatek = "gra-w-zycie-" + std::to_string(pokolenie);
