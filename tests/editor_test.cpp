@@ -5,6 +5,7 @@
 // out. The terminal is a pseudo-terminal whose every byte goes through
 // libvterm, and the keys and mouse reports are the bytes a terminal sends.
 #include "emulator.h"
+#include "helpers.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -131,14 +132,6 @@ private:
     int rows_;
     std::string received_;
 };
-
-// The modes the editor takes, all given back.
-void ExpectTerminalGivenBack(const Emulator& screen)
-{
-    EXPECT_FALSE(screen.alternate_screen()) << "left on the alternate screen";
-    EXPECT_TRUE(screen.cursor_visible()) << "left with the cursor hidden";
-    EXPECT_FALSE(screen.mouse_reporting()) << "left with mouse reporting on";
-}
 
 // Arrows (both forms a terminal sends) and h j k l move the cursor and stop
 // at the edges; space and x turn a cell over; the screen shows each change,
@@ -430,18 +423,9 @@ TEST(EditorWindow, SmallWindowFollowsTheCursorAndNeverScrolls)
     SKIP_ON_WINDOWS();
     // Cells everywhere, so that a part shown from the wrong place shows.
     std::mt19937 random(11);
-    Board board;
-    std::string pairs;
-    for (int row = 1; row <= kRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-            if (random() % 3 == 0) {
-                board.set(column, row, true);
-                pairs += std::to_string(column) + " " + std::to_string(row) + "\n";
-            }
-        }
-    }
+    const Board board = BoardAtRandom(random, 3);
     TemporaryFile file("editor-board.txt");
-    std::ofstream(file.path()) << pairs << "0\n";
+    std::ofstream(file.path()) << Pairs(board) << "0\n";
 
     int columns = 40;
     int rows = 10;

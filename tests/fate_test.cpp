@@ -6,6 +6,7 @@
 // refusals of a stream cut short or not the game's; and on a terminal, the
 // fate in the status line, > to it and b and n after it.
 #include "emulator.h"
+#include "helpers.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <iterator>
 #include <map>
 #include <random>
-#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -25,6 +25,9 @@
 namespace {
 
 using namespace std::chrono;
+
+// The game's dialogue before its first clear, in the streams made here.
+const std::string kDialogue = Session::Dialogue(1);
 
 // The fate of the game that starts from `start`, in the status line's
 // words: found by keeping every board until one comes again.
@@ -69,29 +72,6 @@ Ran RunShell(const std::string& command, const std::string& input = "")
 std::string Viewer(const std::vector<std::string>& arguments)
 {
     return ShellWords(PacerCommand(arguments));
-}
-
-// The game's stream: the dialogue, its clear, then each board and a clear.
-std::string Stream(const std::vector<Board>& boards)
-{
-    std::string text = Session::Dialogue(1) + kClear;
-    for (const Board& board : boards) {
-        for (const auto& line : board.lines) {
-            text += line + "\n";
-        }
-        text += kClear;
-    }
-    return text;
-}
-
-// The boards of a game from `start`, `n` of them.
-std::vector<Board> Game(Board start, int n)
-{
-    std::vector<Board> boards;
-    for (int i = 0; i < n; ++i, start = Step(start)) {
-        boards.push_back(start);
-    }
-    return boards;
 }
 
 // The board that a pattern of wzory/ starts from.
@@ -164,14 +144,7 @@ TEST(Fate, OfRandomBoardsAgainstTheRule)
                                  Board::With({{1, 10}, {1, 11}, {1, 12}})};
     std::mt19937 random(35);
     for (int i = 0; i < 16; ++i) {
-        const unsigned in = 2 + static_cast<unsigned>(i) % 6;  // one cell in `in` alive
-        Board board;
-        for (int row = 1; row <= kRows; ++row) {
-            for (int column = 1; column <= kColumns; ++column) {
-                board.set(column, row, random() % in == 0);
-            }
-        }
-        starts.push_back(board);
+        starts.push_back(BoardAtRandom(random, 2 + static_cast<unsigned>(i) % 6));
     }
     for (const Board& start : starts) {
         SCOPED_TRACE(testing::PrintToString(start));
@@ -213,14 +186,14 @@ std::vector<Board> WithOneChanged()
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, FateRefused, testing::Values(
-    RefusalCase{"CutShort", Stream(kStart), "wejscie skonczylo sie na pokoleniu 39, zanim"},
-    RefusalCase{"CutInABoard", Stream(kStart).substr(0, Stream(kStart).size() - 700), "wejscie skonczylo sie"},
+    RefusalCase{"CutShort", Stream(kStart, kDialogue), "wejscie skonczylo sie na pokoleniu 39, zanim"},
+    RefusalCase{"CutInABoard", Stream(kStart, kDialogue).substr(0, Stream(kStart, kDialogue).size() - 700), "wejscie skonczylo sie"},
     RefusalCase{"CutAfterTheDialogue", Session::Dialogue(1) + kClear, "nie ma w nim planszy"},
     RefusalCase{"NoBoardAtAll", "hello\n", "to nie jest wyjscie gry w zycie"},
     RefusalCase{"Nothing", "", "to nie jest wyjscie gry w zycie"},
-    RefusalCase{"ABoardNotTheRules", Stream(WithOneChanged()), "pokolenie 20 nie wynika z poprzedniego"},
+    RefusalCase{"ABoardNotTheRules", Stream(WithOneChanged(), kDialogue), "pokolenie 20 nie wynika z poprzedniego"},
     RefusalCase{"TextBetweenBoards",
-                Stream({kStart[0], kStart[1]}) + "hello\n" + kClear + Stream({kStart[2]}).substr(Stream({}).size()),
+                Stream({kStart[0], kStart[1]}, kDialogue) + "hello\n" + kClear + Stream({kStart[2]}, kDialogue).substr(Stream({}, kDialogue).size()),
                 "po pokoleniu 1 nie ma planszy"},
     RefusalCase{"TextTooLongForABoard", Session::Dialogue(1) + kClear + std::string(70000, '0'),
                 "po dialogu nie ma planszy"}),
@@ -236,7 +209,7 @@ TEST(Fate, ToATerminalTheLineAloneAndTheTerminalLeftAlone)
     OnTerminal viewer(Input::Pipe, PacerCommand({"--koniec"}));
     ASSERT_TRUE(viewer.started());
     const termios before = viewer.InitialSettings();
-    viewer.Type(Stream(Game(Board::With({{34, 10}, {35, 10}, {36, 10}}), 5)));
+    viewer.Type(Stream(Game(Board::With({{34, 10}, {35, 10}, {36, 10}}), 5), kDialogue));
     viewer.CloseInput();
     std::string written;
     const auto deadline = steady_clock::now() + seconds(30);
@@ -249,44 +222,6 @@ TEST(Fate, ToATerminalTheLineAloneAndTheTerminalLeftAlone)
     EXPECT_TRUE(SameSettings(viewer.Settings(), before));
     EXPECT_EQ(viewer.errors(), "");
 }
-
-// The game through the viewer on a terminal, and the screen it shows.
-class Watched {
-public:
-    Watched(const std::vector<std::string>& command, int columns = OnTerminal::kColumns)
-        : terminal_(Input::Terminal, command, columns), screen_(columns, OnTerminal::kRows, true)
-    {
-    }
-    OnTerminal& terminal() { return terminal_; }
-    const Emulator& screen() const { return screen_; }
-    std::string status() const { return screen_.line(kRows); }
-    int Generation() const
-    {
-        static const std::regex status(R"(^pokolenie (\d+)  .*)");
-        std::smatch match;
-        const std::string line = screen_.line(kRows);
-        return std::regex_match(line, match, status) ? std::stoi(match[1]) : -1;
-    }
-    // Reads on until `done()` holds for the screen, or false at the deadline.
-    template <typename Done>
-    bool Until(const Done& done, milliseconds timeout = seconds(30))
-    {
-        const auto deadline = steady_clock::now() + timeout;
-        while (!done()) {
-            const std::string bytes = terminal_.Read(deadline);
-            if (bytes.empty()) {
-                return false;
-            }
-            screen_.Feed(bytes);
-        }
-        return true;
-    }
-    void Press(const std::string& keys) { terminal_.TypeAtTerminal(keys); }
-
-private:
-    OnTerminal terminal_;
-    Emulator screen_;
-};
 
 // The fate stands in the status line right after the pace, found ahead of
 // the board shown: here while the first board stands, paused. > shows its
@@ -335,17 +270,9 @@ TEST(FateOnTheScreen, GreaterThanShowsTheLastBoardReadWhileTheFateIsNotKnown)
     if (WindowsBuild()) {
         GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
     }
-    std::mt19937 random(36);
-    std::vector<Board> boards(30);
-    for (Board& board : boards) {
-        for (int row = 1; row <= kRows; ++row) {
-            for (int column = 1; column <= kColumns; ++column) {
-                board.set(column, row, random() % 4 == 0);
-            }
-        }
-    }
+    const std::vector<Board> boards = BoardsAtRandom(30, 36, 4);
     const TemporaryFile stream("fate-stream");
-    std::ofstream(stream.path(), std::ios::binary) << Stream(boards);
+    std::ofstream(stream.path(), std::ios::binary) << Stream(boards, kDialogue);
     Watched game({"sh", "-c", "exec " + Viewer({"1"}) + " < " + ShellQuote(stream.path())}, 160);
     ASSERT_TRUE(game.terminal().started());
     ASSERT_TRUE(game.Until([&] { return game.Generation() == 0; })) << game.screen().text();

@@ -1,5 +1,6 @@
 // The rule of the game and the edges of the board, seen in the generations
 // that the program shows.
+#include "helpers.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -115,12 +116,7 @@ TEST_P(RandomBoards, MatchTheReferenceGenerationByGeneration)
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
         std::bernoulli_distribution alive(density);
-        Board board;
-        for (int row = 1; row <= kRows; ++row) {
-            for (int column = 1; column <= kColumns; ++column) {
-                board.set(column, row, alive(random));
-            }
-        }
+        Board board = BoardOf([&] { return alive(random); });
         const int count = 100;
         const Session run = Play(Pairs(board) + "0\n", count, false);
         ASSERT_TRUE(run.ok()) << run.error;

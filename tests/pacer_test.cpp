@@ -1,6 +1,7 @@
 // gra-w-zycie-wolno, the filter that shows the game's generations at a pace
 // a person can watch: what it takes on its command line, what it passes on
 // and when, and how it ends.
+#include "helpers.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +27,11 @@ const std::string kDialogue = Session::Dialogue(2);
 // lines, as the game's build for the system does.
 std::string GameStream(int boards, const std::string& eol = "\n")
 {
-    std::string text = kDialogue + kClear;
+    std::vector<Board> each;
     for (int i = 0; i < boards; ++i) {
-        Board board = Board::With({{i % kColumns + 1, i / kColumns + 1}});
-        for (const auto& line : board.lines) {
-            text += line + eol;
-        }
-        text += kClear;
+        each.push_back(Board::With({{i % kColumns + 1, i / kColumns + 1}}));
     }
-    return text;
+    return Stream(each, kDialogue, eol);
 }
 
 int Count(const std::string& text, const std::string& what)
@@ -126,10 +123,7 @@ TEST(Paced, GameShowsItsPromptBeforeAnyAnswerAndThenItsBoards)
     ASSERT_TRUE(game.Exchange("34 10 35 10 36 10 0\n", false, three_boards, seconds(30))) << game.output();
     std::string expected = Session::Dialogue(4);
     for (const Board& board : {blinker, Step(blinker), blinker}) {
-        expected += kClear;
-        for (const auto& line : board.lines) {
-            expected += line + "\n";
-        }
+        expected += kClear + BoardLines(board);
     }
     EXPECT_EQ(game.output().substr(0, expected.size()), expected);
 }
@@ -249,10 +243,7 @@ TEST(HostileStreams, PassOnUnchanged)
                 break;
             case 1: {
                 Board board = Board::With({{static_cast<int>(random() % 70) + 1, static_cast<int>(random() % 20) + 1}});
-                const std::string eol = random() % 2 == 0 ? "\n" : "\r\n";
-                for (const auto& line : board.lines) {
-                    stream += line + eol;
-                }
+                stream += BoardLines(board, random() % 2 == 0 ? "\n" : "\r\n");
                 break;
             }
             default:

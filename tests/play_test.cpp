@@ -3,6 +3,7 @@
 // and watch again; start from a file at once; a refusal that stays to be
 // read; and the terminal as it was however it all ends.
 #include "emulator.h"
+#include "helpers.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +70,9 @@ public:
     // it stands on the alternate screen, the session's.
     int Generation() const
     {
-        static const std::regex status(
-            R"(^pokolenie (\d+)  zywe (\d+)  (pauza|[0-9.]+/s)  ((okres \d+|stale|martwe) od pokolenia \d+  )?\?: pomoc  e: edycja  q: k.*)");
-        std::smatch match;
-        const std::string line = screen_.line(kRows);
-        return screen_.alternate_screen() && std::regex_match(line, match, status) ? std::stoi(match[1]) : -1;
+        const Status status = ReadStatus(screen_.line(kRows));
+        return screen_.alternate_screen() && status.hints.rfind("?: pomoc  e: edycja  q: k", 0) == 0 ? status.generation
+                                                                                                   : -1;
     }
     bool Paused() const { return screen_.line(kRows).find("  pauza  ") != std::string::npos; }
 
@@ -98,19 +97,9 @@ std::string Click(int column, int row)
     return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
 }
 
-Board Generation(Board board, int n)
+Board Generation(const Board& board, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        board = Step(board);
-    }
-    return board;
-}
-
-void ExpectTerminalGivenBack(const Emulator& screen)
-{
-    EXPECT_FALSE(screen.alternate_screen()) << "left on the alternate screen";
-    EXPECT_TRUE(screen.cursor_visible()) << "left with the cursor hidden";
-    EXPECT_FALSE(screen.mouse_reporting()) << "left with mouse reporting on";
+    return Game(board, n + 1).back();
 }
 
 // The whole loop: a glider drawn with the mouse, started, watched, paused;

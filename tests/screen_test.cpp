@@ -4,6 +4,7 @@
 // terminal may paint at any of those moments, so each of them must show a
 // whole board and nothing else.
 #include "emulator.h"
+#include "helpers.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,6 @@ struct ScreenCase {
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class EveryByte : public testing::TestWithParam<ScreenCase> {};
-
-const std::string kBeginUpdate = "\x1b[?2026h";
-
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 // Whether `tail` ends a generation's update on the screen. The terminal
 // path brackets every board in a synchronized update. A Windows console has
@@ -403,13 +397,7 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
         std::ofstream(keys.path(), std::ios::app) << 'q';
         std::this_thread::sleep_for(milliseconds(300));
         // The game's stream on a pipe: a clear, then each board and a clear.
-        stream = kClear;
-        for (int i = 0; i < 400; ++i) {
-            for (const auto& line : (i % 2 == 0 ? kBlinker : Step(kBlinker)).lines) {
-                stream += line + "\r\n";
-            }
-            stream += kClear;
-        }
+        stream = Stream(Game(kBlinker, 400), "", "\r\n");
         // Given as the filter takes it, at its pace, between reads.
         (void)std::signal(SIGPIPE, SIG_IGN);
     } else {

@@ -4,6 +4,7 @@
 // given back on every way out. The terminal is a pseudo-terminal whose
 // every byte goes through libvterm.
 #include "emulator.h"
+#include "helpers.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -33,36 +34,6 @@ namespace {
 
 using namespace std::chrono;
 
-// Boards with live cells everywhere, the last rows and columns among them,
-// so that a row drawn at the wrong line or not cut to the window shows.
-std::vector<Board> RandomBoards(int n)
-{
-    std::mt19937 random(7);
-    std::vector<Board> boards(static_cast<std::size_t>(n));
-    for (Board& board : boards) {
-        for (int row = 1; row <= kRows; ++row) {
-            for (int column = 1; column <= kColumns; ++column) {
-                board.set(column, row, random() % 3 == 0);
-            }
-        }
-    }
-    return boards;
-}
-
-// The game's stream through a pipe: the dialogue, its clear, then each board
-// followed by a clear.
-std::string Stream(const std::vector<Board>& boards)
-{
-    std::string text = Session::Dialogue(2) + kClear;
-    for (const Board& board : boards) {
-        for (const auto& line : board.lines) {
-            text += line + "\n";
-        }
-        text += kClear;
-    }
-    return text;
-}
-
 // The part of `board` that a window of `columns` x `rows` has room for.
 Board Part(const Board& board, int columns, int rows)
 {
@@ -83,14 +54,6 @@ std::string StatusLine(int generation, int alive, const std::string& pace, int c
     return cut.erase(cut.find_last_not_of(' ') + 1);
 }
 
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-const std::string kBeginUpdate = "\x1b[?2026h";
-const std::string kEndUpdate = "\x1b[?2026l";
-
 struct WindowCase {
     const char* name;
     int columns;
@@ -108,7 +71,7 @@ TEST_P(ViewerWindow, DrawsEachBoardInPlaceCutToTheWindowWithItsStatusLine)
 {
     SKIP_ON_WINDOWS();
     const WindowCase& given = GetParam();
-    const std::vector<Board> boards = RandomBoards(30);
+    const std::vector<Board> boards = BoardsAtRandom(30, 7, 3);
     OnTerminal pacer(Input::Pipe, PacerCommand({"1000"}), given.columns, given.rows);
     ASSERT_TRUE(pacer.started());
     // A terminal that tells no size is taken for one of 80 x 24.
@@ -183,65 +146,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ViewerWindow, testing::Values(
     WindowCase{"NoSize", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The game through the viewer on one terminal, as a person starts them:
-// `gra-w-zycie < pattern | gra-w-zycie-wolno RATE`.
-class Watched {
-public:
-    // `before` goes first in the shell's command: a folder to work in, or
-    // the environment.
-    explicit Watched(const std::string& pattern, const std::string& rate = "10", const std::string& before = "")
-        : terminal_(Input::Terminal,
-                    {"sh", "-c", before + ShellCommand() + " < " + ShellQuote(PatternsFolder() + "/" + pattern) +
-                                     " | " + ShellQuote(PacerCommand().back()) + " " + rate})
-    {
-    }
-
-    OnTerminal& terminal() { return terminal_; }
-    const Emulator& screen() const { return screen_; }
-
-    // Reads on until `done()` holds for the screen, or false at the deadline.
-    template <typename Done>
-    bool Until(const Done& done, milliseconds timeout = seconds(30))
-    {
-        return ReadUntil(terminal_, screen_, done, steady_clock::now() + timeout);
-    }
-    // Reads on for `time`, whatever comes.
-    void For(milliseconds time) { ReadFor(terminal_, screen_, time); }
-    // The generation that the status line shows, or -1.
-    int Generation() const
-    {
-        static const std::regex status(R"(^pokolenie (\d+)  zywe (\d+)  (pauza|[0-9.]+/s)  .*)");
-        std::smatch match;
-        const std::string line = screen_.line(kRows);
-        return std::regex_match(line, match, status) ? std::stoi(match[1]) : -1;
-    }
-    std::string Pace() const
-    {
-        const std::string line = screen_.line(kRows);
-        const std::size_t at = line.find("  ", line.find("zywe"));
-        return at == std::string::npos ? "" : line.substr(at + 2, line.find("  ", at + 2) - at - 2);
-    }
-    // Generations shown over `time`, counted from the status line.
-    int Shown(milliseconds time)
-    {
-        const int from = Generation();
-        For(time);
-        return Generation() - from;
-    }
-    void Press(const std::string& key) { terminal_.TypeAtTerminal(key); }
-
-private:
-    OnTerminal terminal_;
-    Emulator screen_{OnTerminal::kColumns, OnTerminal::kRows, true};
-};
-
 // Space holds the board, n moves it on by exactly one generation of the
 // rule, space goes on, + and - change the pace, and q ends both
 // programs with the terminal as it was.
 TEST(ViewerKeys, PauseStepPaceAndEnd)
 {
     SKIP_ON_WINDOWS();
-    Watched game("zoladz.txt");
+    Watched game(WatchCommand("zoladz.txt"));
     ASSERT_TRUE(game.terminal().started());
     const termios before = game.terminal().InitialSettings();
     ASSERT_TRUE(game.Until([&] { return game.Generation() >= 2; })) << game.screen().text();
@@ -294,7 +205,7 @@ TEST(ViewerKeys, PauseStepPaceAndEnd)
 TEST(ViewerKeys, PaceStaysWithinItsBounds)
 {
     SKIP_ON_WINDOWS();
-    Watched game("szybowiec.txt", "400");
+    Watched game(WatchCommand("szybowiec.txt", "400"));
     ASSERT_TRUE(game.Until([&] { return game.Generation() >= 1; })) << game.screen().text();
     game.Press("++");
     ASSERT_TRUE(game.Until([&] { return game.Pace() == "1000/s"; })) << game.screen().text();
@@ -317,7 +228,7 @@ TEST(ViewerKeys, TypedAheadAreNotKeys)
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
     const auto deadline = steady_clock::now() + seconds(30);
     const auto read_until = [&](const auto& done) { return ReadUntil(pacer, screen, done, deadline); };
-    const std::string stream = Stream(RandomBoards(3));
+    const std::string stream = Stream(BoardsAtRandom(3, 7, 3));
     const std::size_t clear = stream.find(kClear);
     pacer.Type(stream.substr(0, clear));
     ASSERT_TRUE(read_until([&] { return screen.Contains("ktora chcesz"); })) << screen.text();
@@ -364,7 +275,7 @@ TEST_P(ViewerWayOut, GivesTheTerminalBack)
     const termios before = pacer.InitialSettings();
     ASSERT_TRUE(before.c_lflag & ICANON);
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
-    const std::vector<Board> boards = RandomBoards(3);
+    const std::vector<Board> boards = BoardsAtRandom(3, 7, 3);
     pacer.Type(Stream(boards));
     const auto deadline = steady_clock::now() + seconds(30);
     const auto read_until = [&](const auto& done) { return ReadUntil(pacer, screen, done, deadline); };
@@ -457,7 +368,7 @@ TEST(ViewerToAPipe, PassesTheBytesOnAndLeavesTheTerminalAlone)
                                                    ShellQuote(out.path())});
     ASSERT_TRUE(pacer.started());
     const termios before = pacer.InitialSettings();
-    const std::string stream = Stream(RandomBoards(20));
+    const std::string stream = Stream(BoardsAtRandom(20, 7, 3));
     pacer.Type(stream);
     pacer.CloseInput();
     int status = -1;
@@ -500,7 +411,7 @@ TEST(ViewerStream, TakesTheTerminalOnceWhateverTheStreamHolds)
     ASSERT_TRUE(pacer.started());
     const termios before = pacer.InitialSettings();
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
-    const std::vector<Board> boards = RandomBoards(2);
+    const std::vector<Board> boards = BoardsAtRandom(2, 7, 3);
     pacer.Type(Session::Dialogue(1) + kClear + std::string(70000, 'x') + Stream(boards).substr(Session::Dialogue(2).size()));
     pacer.CloseInput();
     const int status = DrainUntilExit(pacer, screen, steady_clock::now() + seconds(30));
@@ -516,7 +427,7 @@ TEST(ViewerStream, ShowsTheFirstBoardWithoutWaitingForMoreInput)
     OnTerminal pacer(Input::Pipe, PacerCommand({"1"}));
     ASSERT_TRUE(pacer.started());
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
-    const std::vector<Board> boards = RandomBoards(1);
+    const std::vector<Board> boards = BoardsAtRandom(1, 7, 3);
     // More text before the first clear than the first board and its
     // closing clear after it, all in one read; the input stays open.
     std::string text = Session::Dialogue(1);
@@ -538,7 +449,7 @@ TEST(ViewerStream, CountsFromTheFirstBoardWhenTheFirstClearComesInTwoReads)
     OnTerminal pacer(Input::Pipe, PacerCommand({"100"}));
     ASSERT_TRUE(pacer.started());
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
-    const std::vector<Board> boards = RandomBoards(3);
+    const std::vector<Board> boards = BoardsAtRandom(3, 7, 3);
     const std::string stream = Stream(boards);
     const std::size_t split = Session::Dialogue(2).size() + 4;
     pacer.Type(stream.substr(0, split));
@@ -564,7 +475,7 @@ TEST(ViewerStream, CountsFromTheFirstBoardWhenTheFirstClearComesInTwoReads)
 TEST(ViewerKeys, SlowingDownPutsTheNextBoardANewIntervalAfterTheLast)
 {
     SKIP_ON_WINDOWS();
-    Watched game("zoladz.txt", "2");
+    Watched game(WatchCommand("zoladz.txt", "2"));
     ASSERT_TRUE(game.terminal().started());
     ASSERT_TRUE(game.Until([&] { return game.Generation() >= 1; })) << game.screen().text();
     const int from = game.Generation();
@@ -589,7 +500,7 @@ TEST(ViewerWayOut, ContinueFromElsewhereTakesTheKeysAgainAndRedraws)
     ASSERT_TRUE(pacer.started());
     const termios before = pacer.InitialSettings();
     Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
-    const std::vector<Board> boards = RandomBoards(3);
+    const std::vector<Board> boards = BoardsAtRandom(3, 7, 3);
     pacer.Type(Stream(boards));
     const auto deadline = steady_clock::now() + seconds(30);
     ASSERT_TRUE(ReadUntil(pacer, screen, [&] { return screen.line(kRows).rfind("pokolenie 2 ", 0) == 0; }, deadline))
@@ -688,7 +599,7 @@ Board Started(const std::string& pattern, int n = 0)
 TEST(ViewerBack, StepsBackForwardAndFromTheStartAgainstTheRule)
 {
     SKIP_ON_WINDOWS();
-    Watched game("zoladz.txt", "10");
+    Watched game(WatchCommand("zoladz.txt", "10"));
     ASSERT_TRUE(game.terminal().started());
     const auto shows = [&](int generation) {
         return game.Generation() == generation && game.screen().board() == Started("zoladz.txt", generation);
@@ -825,7 +736,7 @@ TEST(ViewerKeys, PaceMovesAlongRoundSteps)
                                  Ladder{"3", "+", {"5/s"}}, Ladder{"3", "-", {"2/s"}},
                                  Ladder{"2.5", "--+", {"2/s", "1/s", "2/s"}}}) {
         SCOPED_TRACE(ladder.start);
-        Watched game("szybowiec.txt", ladder.start);
+        Watched game(WatchCommand("szybowiec.txt", ladder.start));
         ASSERT_TRUE(game.terminal().started());
         ASSERT_TRUE(game.Until([&] { return game.Generation() >= 0; })) << game.screen().text();
         for (std::size_t i = 0; i < ladder.paces.size(); ++i) {
@@ -896,7 +807,7 @@ TEST(ViewerSave, WritesTheBoardShownAsRleThatReadsBackInPlace)
     SKIP_ON_WINDOWS();
     const std::string folder = testing::TempDir() + "gra-w-zycie-save-" + std::to_string(getpid());
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    Watched game("zoladz.txt", "10", "cd " + ShellQuote(folder) + " && ");
+    Watched game(WatchCommand("zoladz.txt", "10", "cd " + ShellQuote(folder) + " && "));
     ASSERT_TRUE(game.terminal().started());
     ASSERT_TRUE(game.Until([&] { return game.Generation() >= 5; })) << game.screen().text();
     game.Press(" ");
@@ -1077,7 +988,7 @@ TEST(ViewerColour, LiveCellsStandOutUnlessAskedNotTo)
         return true;
     };
     {
-        Watched game("zoladz.txt", "10", "export TERM=xterm-256color; unset NO_COLOR; ");
+        Watched game(WatchCommand("zoladz.txt", "10", "export TERM=xterm-256color; unset NO_COLOR; "));
         ASSERT_TRUE(game.terminal().started());
         ASSERT_TRUE(game.Until([&] { return game.Generation() >= 1; })) << game.screen().text();
         game.Press(" ");
@@ -1094,7 +1005,7 @@ TEST(ViewerColour, LiveCellsStandOutUnlessAskedNotTo)
     }
     for (const char* environment : {"export NO_COLOR=; ", "export TERM=dumb; unset NO_COLOR; "}) {
         SCOPED_TRACE(environment);
-        Watched game("zoladz.txt", "10", environment);
+        Watched game(WatchCommand("zoladz.txt", "10", environment));
         ASSERT_TRUE(game.terminal().started());
         ASSERT_TRUE(game.Until([&] { return game.Generation() >= 2; })) << game.screen().text();
         EXPECT_TRUE(plain(game.screen()));
@@ -1109,7 +1020,7 @@ TEST(ViewerColour, LiveCellsStandOutUnlessAskedNotTo)
 TEST(ViewerWindowResized, KeepsEachUpdateWholeOnASlowTerminal)
 {
     SKIP_ON_WINDOWS();
-    const std::vector<Board> boards = RandomBoards(40);
+    const std::vector<Board> boards = BoardsAtRandom(40, 7, 3);
     // Colour makes each board some 15 KB on the terminal, more than the
     // terminal takes at once while nobody reads it.
     OnTerminal pacer(Input::Pipe, {"sh", "-c", "export TERM=xterm-256color; unset NO_COLOR; exec " +
@@ -1418,7 +1329,7 @@ TEST(ViewerHelp, ShowsEveryKeyAndAnyKeyGoesBack)
     if (WindowsBuild()) {
         GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
     }
-    Watched game("zoladz.txt", "20");
+    Watched game(WatchCommand("zoladz.txt", "20"));
     ASSERT_TRUE(game.terminal().started());
     ASSERT_TRUE(game.Until([&] { return game.Generation() >= 1; })) << game.screen().text();
     const auto helping = [&] {

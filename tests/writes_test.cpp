@@ -2,6 +2,7 @@
 // clears it away: a terminal paints whenever it likes, and one that paints
 // between two writes shows rows of two generations at once. strace watches
 // the program's writes from outside.
+#include "helpers.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -136,14 +137,14 @@ TEST(OneWritePerGeneration, ToATerminal)
             output += bytes;
         }
         program.Type("34 10 35 10 36 10 0\r");
-        while (Find(output, begin).size() <= kGenerations) {
+        while (Find(output, kBeginUpdate).size() <= kGenerations) {
             const std::string bytes = program.Read(deadline);
             ASSERT_FALSE(bytes.empty()) << "too few generations:\n" << output;
             output += bytes;
         }
     }
     // The terminal turns each line feed that the program writes into CR LF.
-    const std::vector<std::size_t> begins = Find(output, begin);
+    const std::vector<std::size_t> begins = Find(output, kBeginUpdate);
     const std::string piece = output.substr(begins[1], begins[2] - begins[1]);
     const std::size_t generation = piece.size() - Find(piece, "\n").size();
     const std::vector<std::size_t> writes = GameWrites(Writes(log.path()), kClear.size());
@@ -161,16 +162,8 @@ TEST(OneWritePerGeneration, PacedToATerminal)
         GTEST_SKIP() << "a Windows console is written through its own API; Wine's console then writes the terminal";
     }
     ASSERT_TRUE(StraceRuns()) << "strace is not installed";
-    const std::string begin = "\x1b[?2026h";
-    const std::string end = "\x1b[?2026l";
     const Board blinker = Board::With({{34, 10}, {35, 10}, {36, 10}});
-    std::string stream = Session::Dialogue(4) + kClear;
-    for (int i = 0; i < kGenerations; ++i) {
-        for (const auto& line : (i % 2 == 0 ? blinker : Step(blinker)).lines) {
-            stream += line + "\n";
-        }
-        stream += kClear;
-    }
+    const std::string stream = Stream(Game(blinker, kGenerations), Session::Dialogue(4));
     const TemporaryFile log("strace.log");
     std::string output;
     {
@@ -182,7 +175,7 @@ TEST(OneWritePerGeneration, PacedToATerminal)
         ASSERT_TRUE(pacer.started());
         pacer.Type(stream);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (Find(output, end).size() < kGenerations) {
+        while (Find(output, kEndUpdate).size() < kGenerations) {
             const std::string bytes = pacer.Read(deadline);
             ASSERT_FALSE(bytes.empty()) << "too few boards:\n" << output;
             output += bytes;
@@ -190,7 +183,7 @@ TEST(OneWritePerGeneration, PacedToATerminal)
     }
     // The dialogue in one write, then each update in one.
     const std::vector<std::size_t> writes = Writes(log.path());
-    const std::vector<std::size_t> begins = Find(output, begin);
+    const std::vector<std::size_t> begins = Find(output, kBeginUpdate);
     ASSERT_GE(writes.size(), kGenerations) << "writes: " << Sizes(writes);
     for (std::size_t i = 0; i + 1 < begins.size() && i + 1 < writes.size(); ++i) {
         ASSERT_EQ(writes[i + 1], begins[i + 1] - begins[i]) << "write " << i << " of the boards: " << Sizes(writes);
