@@ -26,7 +26,7 @@
 // two headers: terminal.h (taking the terminal and giving it back, the
 // signals, the wait, colour) and pliki.h (the bounded read, saving as RLE,
 // refusals and the cleaning of what they print, the programs next to this
-// one, --help and --version). This file holds the editor's own: its board,
+// one, the reader of the arguments). This file holds the editor's own: its board,
 // its screen, its keys and its arguments.
 //
 // PLIK is a dialogue (as wzory/*.txt), read as the game reads it, or any
@@ -1006,23 +1006,14 @@ constexpr char UZYCIE[] =
     "  --drugi-ekran  rysuje na drugim ekranie terminala, ktory wzial ten, kto\n"
     "                 uruchomil edytor, i ktory na koniec zostaje; Ctrl-Z pokazuje\n"
     "                 na ten czas ekran powloki (tak robi gra-w-zycie-graj)\n"
-    "  --help         ten opis\n"
+    "  -h, --help     ten opis\n"
     "  --version      wersja\n";
 
 int main(int argc, char** argv)
 {
-    pomoc_albo_wersja(argc, argv, PROGRAM, UZYCIE);
-    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, [](const char* opcja) {
-        if (std::strcmp(opcja, "--no-mouse") == 0) {
-            E.mysz = false;
-            return true;
-        }
-        if (std::strcmp(opcja, "--drugi-ekran") == 0) {
-            E.drugi_ekran = true;
-            return true;
-        }
-        return false;
-    });
+    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, UZYCIE,
+                                           {{"--no-mouse", [](char** /*slowa*/) { E.mysz = false; }},
+                                            {"--drugi-ekran", [](char** /*slowa*/) { E.drugi_ekran = true; }}});
 #ifdef _WIN32
     (void)_setmode(_fileno(stdout), _O_BINARY);
 #else

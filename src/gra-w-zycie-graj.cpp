@@ -23,7 +23,7 @@
 //
 // Standard library only, but for POSIX fork, exec and pipes, and on Windows
 // CreateProcess. The reading of files, the refusals and the cleaning of
-// what they print, the programs next to this one and --help and --version
+// what they print, the programs next to this one and the reader of the arguments
 // are shared with the editor, the viewer and the converter, in pliki.h;
 // this file holds the one command's own: its arguments and its processes.
 
@@ -681,13 +681,12 @@ constexpr char UZYCIE[] =
     "+ - tempo, g wykres, e edycja, q koniec; wszystkie: ? w czasie gry albo\n"
     "gra-w-zycie-wolno --help.\n"
     "\n"
-    "  --help     ten opis\n"
-    "  --version  wersja\n";
+    "  -h, --help  ten opis\n"
+    "  --version   wersja\n";
 
 int main(int argc, char** argv)
 {
-    pomoc_albo_wersja(argc, argv, PROGRAM, UZYCIE);
-    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, [](const char* /*opcja*/) { return false; });
+    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, UZYCIE, {});
     przygotuj(argc > 0 ? argv[0] : nullptr);
     std::string dialog;
     if (plik != nullptr) {

@@ -52,8 +52,8 @@
 // on Windows the console API. What it shares with the editor, the one
 // command and the converter is in two headers: terminal.h (taking the
 // terminal for the keys and giving it back, the signals, the wait with
-// them let in, writing to it, colour) and pliki.h (saving as RLE, --help
-// and --version, the unknown option). This file holds the viewer's own:
+// them let in, writing to it, colour) and pliki.h (saving as RLE, the
+// reader of the arguments). This file holds the viewer's own:
 // the stream, the kept boards, the pace, its screen and its keys.
 
 #include <algorithm>
@@ -1619,27 +1619,16 @@ constexpr char UZYCIE[] =
     "  --bez-dialogu  powitanie i pytania gry nie sa pokazywane\n"
     "  --koniec       tylko jedna linia: jak gra sie skonczy; bez plansz i tempa,\n"
     "                 ze stanem 1, gdy wejscie urwie sie wczesniej albo nie jest gra\n"
-    "  --help         ten opis\n"
+    "  -h, --help     ten opis\n"
     "  --version      wersja\n";
 
-// Whether `argument` is an option, which the viewer does not know if it
-// stands here: a word after "-" or "--" (no pace begins with "-").
-bool to_opcja(const char* argument)
-{
-    const char drugi = argument[0] == '-' ? argument[1] : '\0';
-    return drugi != '\0' && std::strchr("0123456789.,", drugi) == nullptr && std::strcmp(argument, "--") != 0 &&
-           std::strcmp(argument, "--edycja") != 0;
-}
-
-// The arguments are one number at most. Anything else is told in one line,
+// The pace is one number at most. Anything else is told in one line,
 // which does not repeat the argument: it may hold anything, a line break or
 // an escape among them.
-[[noreturn]] void zle_argumenty()
+[[noreturn]] void zle_tempo()
 {
-    (void)std::fputs("gra-w-zycie-wolno: zla liczba pokolen na sekunde; podaj jedna liczbe od 0.1 do 1000, "
-                     "na przyklad: gra-w-zycie | gra-w-zycie-wolno 5 (wiecej: gra-w-zycie-wolno --help)\n",
-                     stderr);
-    std::exit(2);
+    zle_argumenty(PROGRAM, "zla liczba pokolen na sekunde; podaj jedna liczbe od 0.1 do 1000, "
+                           "na przyklad: gra-w-zycie | gra-w-zycie-wolno 5");
 }
 
 // === main ==================================================================
@@ -1998,43 +1987,21 @@ int tylko_los()
 
 int main(int argc, char** argv)
 {
-    pomoc_albo_wersja(argc, argv, PROGRAM, UZYCIE);
-    // --koniec, wherever it stands, and the other arguments as they were.
     bool tylko_koniec = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--koniec") == 0) {
-            tylko_koniec = true;
-            std::copy(argv + i + 1, argv + argc + 1, argv + i);
-            --argc;
-            break;
-        }
-    }
-    // The options of gra-w-zycie-graj's, before the pace.
-    for (;;) {
-        if (argc >= 3 && std::strcmp(argv[1], "--edycja") == 0) {
-            E.do_edycji = argv[2];
-            argv += 2;
-            argc -= 2;
-        } else if (argc >= 2 && std::strcmp(argv[1], "--drugi-ekran") == 0) {
-            E.drugi_ekran = true;
-            ++argv;
-            --argc;
-        } else if (argc >= 2 && std::strcmp(argv[1], "--bez-dialogu") == 0) {
-            E.bez_dialogu = true;
-            ++argv;
-            --argc;
-        } else {
-            break;
-        }
-    }
-    for (int i = 1; i < argc; ++i) {
-        if (to_opcja(argv[i])) {
-            nieznana_opcja(PROGRAM, argv[i]);
-        }
-    }
-    T.na_sekunde = argc == 1 ? 10 : argc == 2 ? tempo(argv[1]) : 0;
+    int ile_liczb = 0;  // the pace, if given: one number
+    czytaj_argumenty(argc, argv,
+                     {PROGRAM,
+                      UZYCIE,
+                      {{"--koniec", [&](char** /*slowa*/) { tylko_koniec = true; }},
+                       {"--edycja", [](char** slowa) { E.do_edycji = slowa[0]; }, 1, "--edycja chce nazwy pliku"},
+                       {"--drugi-ekran", [](char** /*slowa*/) { E.drugi_ekran = true; }},
+                       {"--bez-dialogu", [](char** /*slowa*/) { E.bez_dialogu = true; }}},
+                      [&](const char* slowo) {
+                          T.na_sekunde = ++ile_liczb == 1 ? tempo(slowo) : 0;
+                      },
+                      true});
     if (T.na_sekunde == 0) {
-        zle_argumenty();
+        zle_tempo();
     }
     T.odstep = odstep_dla(T.na_sekunde);
     (void)przygotuj();

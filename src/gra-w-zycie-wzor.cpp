@@ -1039,7 +1039,7 @@ constexpr char UZYCIE[] =
     "  --rotate           obrot o cwierc w prawo (mozna kilka razy)\n"
     "  --flip             odbicie lewo-prawo\n"
     "  --caller PROGRAM   odmowa zaczyna sie od nazwy PROGRAMU, ktory go uruchamia\n"
-    "  --help             ten opis\n"
+    "  -h, --help         ten opis\n"
     "  --version          wersja\n";
 
 [[noreturn]] void zle_argumenty(const char* co)

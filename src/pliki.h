@@ -6,8 +6,8 @@
 // It holds writing every byte to a file or a pipe, the bounded read of a
 // file or of a program's output, saving a board as RLE, the refusals and
 // the cleaning of what they print, the reasons a file cannot be read or
-// written, the programs next to this one, and --help, --version and the
-// unknown option. Its functions take boards, names and messages as
+// written, the programs next to this one, and the reader of the arguments
+// (--help, -h, --version, the options and their refusals). Its functions take boards, names and messages as
 // arguments and keep nothing of their own: each program's own part (its
 // arguments and usage text, the viewer's stream and pace, the editor's keys,
 // the one command's processes) stays in its own file. The terminal is in
@@ -24,8 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -453,15 +455,22 @@ inline std::string czytaj_wszystko(int z)
 #endif
 
 // === Arguments ===============================================================
+//
+// Each program reads its arguments once, with czytaj_argumenty: its options
+// in any order, each once unless it may stand more often, with the words
+// that follow it as its values; --help, -h and --version wherever they stand
+// before a "--"; and every other argument, in order, for the program to
+// take. After "--" every argument is one of those, even one that begins
+// with "-". A refusal is one line, with where to learn more, and status 2.
 
-// --help and --version, wherever they stand before a "--": the usage text,
-// or the program's name and version, on standard output, and the end, with
-// status 0, or 1 if it could not be written. Anything else is left for the
-// program's own arguments.
+// --help or -h, and --version, wherever they stand before a "--": the usage
+// text, or the program's name and version, on standard output, and the
+// end, with status 0, or 1 if it could not be written. Anything else is
+// left for the program's own arguments.
 inline void pomoc_albo_wersja(int argc, char** argv, const char* program, const char* uzycie)
 {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             (void)std::fputs(uzycie, stdout);
             std::exit(std::fflush(stdout) == 0 ? 0 : 1);
         }
@@ -472,36 +481,91 @@ inline void pomoc_albo_wersja(int argc, char** argv, const char* program, const 
     }
 }
 
+// The arguments refused, in one line that says why and where to learn
+// more; status 2.
+[[noreturn]] inline void zle_argumenty(const char* program, const std::string& co)
+{
+    odmowa(program, co + " (wiecej: " + program + " --help)", 2);
+}
+
 // An option the program does not know, named (cleaned, since it may hold
 // anything), with where to learn more; status 2.
 [[noreturn]] inline void nieznana_opcja(const char* program, const char* opcja)
 {
-    odmowa(program, "nieznana opcja " + bez_sterujacych(opcja) + " (wiecej: " + program + " --help)", 2);
+    zle_argumenty(program, "nieznana opcja " + bez_sterujacych(opcja));
 }
 
-// The arguments of a program that takes its own options and one file at
-// most, which it returns (or null). `opcja` takes each option that the
-// program knows, saying whether it knew it; after "--" every argument is a
-// file, even one that begins with "-". An unknown option, or a second file,
-// is refused.
-template <typename Opcja>
-const char* najwyzej_jeden_plik(int argc, char** argv, const char* program, Opcja opcja)
+// One option that a program takes: its name, what it does with the words
+// that follow it (`slowa` of them, its values), what is said when they are
+// missing, and whether it may stand more than once.
+struct Opcja {
+    const char* nazwa;
+    std::function<void(char** slowa)> zrob;
+    int slowa = 0;
+    const char* bez_slow = "";
+    bool wiele = false;
+};
+
+// How a program reads its arguments: its name and usage text, its options,
+// and what it does with each other argument. If `liczby`, a word of "-"
+// and then a digit, a point or a comma is such an argument (a number, to
+// be refused as one), not an option.
+struct Argumenty {
+    const char* program;
+    const char* uzycie;
+    std::vector<Opcja> opcje;
+    std::function<void(const char* slowo)> slowo;
+    bool liczby = false;
+};
+
+// Reads `argv` as `a` says, in one pass; see above.
+inline void czytaj_argumenty(int argc, char** argv, const Argumenty& a)
 {
-    const char* plik = nullptr;
+    pomoc_albo_wersja(argc, argv, a.program, a.uzycie);
+    std::vector<bool> byla(a.opcje.size(), false);
     bool opcje = true;
     for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (opcje && std::strcmp(a, "--") == 0) {
+        char* s = argv[i];
+        if (opcje && std::strcmp(s, "--") == 0) {
             opcje = false;
-        } else if (opcje && a[0] == '-' && a[1] != '\0') {
-            if (!opcja(a)) {
-                nieznana_opcja(program, a);
-            }
-        } else if (plik != nullptr) {
-            odmowa(program, std::string("podaj najwyzej jeden plik (wiecej: ") + program + " --help)", 2);
-        } else {
-            plik = a;
+            continue;
         }
+        const bool liczba = a.liczby && s[1] != '\0' && std::strchr("0123456789.,", s[1]) != nullptr;
+        if (!opcje || s[0] != '-' || s[1] == '\0' || liczba) {
+            a.slowo(s);
+            continue;
+        }
+        std::size_t k = 0;
+        while (k < a.opcje.size() && std::strcmp(a.opcje[k].nazwa, s) != 0) {
+            ++k;
+        }
+        if (k == a.opcje.size()) {
+            nieznana_opcja(a.program, s);
+        }
+        const Opcja& o = a.opcje[k];
+        if (byla[k] && !o.wiele) {
+            zle_argumenty(a.program, std::string("powtorzona opcja ") + o.nazwa);
+        }
+        byla[k] = true;
+        if (argc - 1 - i < o.slowa) {
+            zle_argumenty(a.program, o.bez_slow);
+        }
+        o.zrob(argv + i + 1);
+        i += o.slowa;
     }
+}
+
+// The arguments of a program that takes `opcje` and one file at most,
+// which it returns (or null); a second file is refused.
+inline const char* najwyzej_jeden_plik(int argc, char** argv, const char* program, const char* uzycie,
+                                       std::vector<Opcja> opcje)
+{
+    const char* plik = nullptr;
+    czytaj_argumenty(argc, argv, {program, uzycie, std::move(opcje), [&](const char* slowo) {
+                                      if (plik != nullptr) {
+                                          zle_argumenty(program, "podaj najwyzej jeden plik");
+                                      }
+                                      plik = slowo;
+                                  }});
     return plik;
 }

@@ -48,14 +48,15 @@ void PrintTo(const Companion& c, std::ostream* os) { *os << c.label; }
 
 class CompanionArguments : public testing::TestWithParam<Companion> {};
 
-// --help and --version after another argument, as before it; an option
+// --help (or -h) and --version after another argument, as before it; an option
 // that the program does not know is named, cleaned, in one line, with
 // status 2 and nothing on standard output.
 TEST_P(CompanionArguments, HelpAnywhereAndUnknownOptionsNamed)
 {
     const Companion& c = GetParam();
     const std::string name = c.name;
-    for (const auto& words : {std::vector<std::string>{"--help"}, std::vector<std::string>{c.argument, "--help"}}) {
+    for (const auto& words : {std::vector<std::string>{"--help"}, std::vector<std::string>{c.argument, "--help"},
+                              std::vector<std::string>{"-h"}, std::vector<std::string>{c.argument, "-h"}}) {
         SCOPED_TRACE(ShellWords(words));
         const Said help = SaidBy(c.command(words));
         EXPECT_EQ(help.status, 0) << help.errors;
@@ -91,6 +92,85 @@ INSTANTIATE_TEST_SUITE_P(Programs, CompanionArguments, testing::Values(
     Companion{"OneCommand", "gra-w-zycie-graj", PlayCommand, "plik.txt"},
     Companion{"Converter", "gra-w-zycie-wzor", ConverterCommand, "plik.rle"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+struct Refusal {
+    std::vector<std::string> command;
+    std::string line;  // on standard error, after "program: "
+};
+
+// Arguments read in one pass are refused for what they are: an option given
+// twice as repeated, whatever stands between, an option without its word as
+// such, the pace and the files as before; each in one line, status 2, and
+// nothing on standard output. After "--", -h is an argument like any other.
+TEST(ArgumentsReadOnce, RefusedForWhatTheyAre)
+{
+    const std::string pace = "zla liczba pokolen na sekunde; podaj jedna liczbe od 0.1 do 1000, na przyklad: "
+                             "gra-w-zycie | gra-w-zycie-wolno 5";
+    for (const Refusal& r : {
+             Refusal{PacerCommand({"--koniec", "--koniec"}), "powtorzona opcja --koniec"},
+             Refusal{PacerCommand({"--bez-dialogu", "5", "--bez-dialogu"}), "powtorzona opcja --bez-dialogu"},
+             Refusal{PacerCommand({"--edycja", "a", "--drugi-ekran", "--edycja", "b"}), "powtorzona opcja --edycja"},
+             Refusal{PacerCommand({"5", "--edycja"}), "--edycja chce nazwy pliku"},
+             Refusal{PacerCommand({"5", "6"}), pace},
+             Refusal{PacerCommand({"--", "-h"}), pace},
+             Refusal{PacerCommand({"-5", "--koniec"}), pace},
+             Refusal{EditorCommand({"--no-mouse", "a.txt", "--no-mouse"}), "powtorzona opcja --no-mouse"},
+             Refusal{EditorCommand({"a.txt", "--drugi-ekran", "b.txt"}), "podaj najwyzej jeden plik"},
+             Refusal{PlayCommand({"a.txt", "b.txt"}), "podaj najwyzej jeden plik"},
+         }) {
+        SCOPED_TRACE(ShellWords(r.command));
+        const Said said = SaidBy(r.command);
+        EXPECT_EQ(said.status, 2);
+        EXPECT_EQ(said.out, "");
+        const std::string program = said.errors.substr(0, said.errors.find(':'));
+        std::string line = program + ": ";
+        line.append(r.line).append(" (wiecej: ").append(program).append(" --help)\n");
+        EXPECT_EQ(said.errors, line);
+    }
+}
+
+// The game's output as a pipe holds it: two boards with no cell alive.
+std::string TwoDeadBoards()
+{
+    std::string board;
+    for (int row = 0; row < kRows; ++row) {
+        board += std::string(kColumns, '0') + "\n";
+    }
+    return "Podaj\n" + kClear + board + kClear + board + kClear;
+}
+
+struct Ordered {
+    std::vector<std::string> arguments;
+    std::string out;  // what it writes for TwoDeadBoards(), to a pipe
+};
+
+// The viewer's options and its pace stand in any order, the one command's
+// options before the pace or after it: to a pipe the stream passes on
+// unchanged, with none of the dialogue under --bez-dialogu, and --koniec
+// tells the fate.
+TEST(ArgumentsReadOnce, ViewersInAnyOrder)
+{
+    const std::string stream = TwoDeadBoards();
+    const std::string boards = stream.substr(stream.find(kClear));
+    const TemporaryFile file("edycja.txt");
+    for (const Ordered& o : {
+             Ordered{{"5", "--bez-dialogu"}, boards},
+             Ordered{{"--bez-dialogu", "1000"}, boards},
+             Ordered{{"5", "--edycja", file.path()}, stream},
+             Ordered{{"--edycja", file.path(), "--drugi-ekran", "5"}, stream},
+             Ordered{{"--koniec", "5"}, "martwe od pokolenia 0\n"},
+             Ordered{{"5", "--bez-dialogu", "--koniec"}, "martwe od pokolenia 0\n"},
+             Ordered{{"--", "1000"}, stream},
+         }) {
+        SCOPED_TRACE(ShellWords(o.arguments));
+        Program viewer(Output::Pipe, false, Input::Pipe, PacerCommand(o.arguments));
+        viewer.Exchange(stream, true, [](const std::string&) { return false; }, seconds(30));
+        const int status = viewer.WaitForExit(seconds(30));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << viewer.errors();
+        EXPECT_EQ(viewer.output(), o.out);
+        EXPECT_EQ(viewer.errors(), "");
+    }
+}
 
 // Each --help says where every key is: the editor's lists z, and the one
 // command's lists the keys of both, or where the rest are.
