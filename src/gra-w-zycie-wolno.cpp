@@ -64,6 +64,7 @@
 #include <memory>
 #include <string>
 
+#include "los.h"
 #include "pliki.h"
 #include "terminal.h"
 
@@ -318,269 +319,45 @@ long long nastepna(long long g)
 // again P generations later, P the smallest; the status line then says so
 // at once, and > goes there. With --koniec it does only that.
 //
-// Each board read gets a 64-bit hash, and a table gives the generations
-// that had each hash, from generation 0 to 1,000,000. The first board
-// whose hash was seen before, at S, and which is that board cell for cell,
-// gives the fate: S, and P the distance. Since the rule makes each board
-// from the one before, the first board to come again is where the cycle
-// begins, and it comes again after the shortest period. Board S is not
-// kept for this: it is made again with the rule from the nearest of the
-// boards kept every 1,024 generations. That is also why every board read
-// must be the rule's step from the one before: a stream where one is not is
-// no game's, and has no fate.
-//
-// Past generation 1,000,000 the table takes no more boards, and the memory
-// stays as it is: a board that comes again from there to one of the table
-// is still found as above. A cycle that begins later is found by keeping
-// the board of generation 1,000,000, then of 2,000,000, 4,000,000 and so
-// on, and comparing each board read with it: the first to be that board
-// gives P; S is then sought, with the rule, from the boards kept every
-// 1,024 generations, or, as they grow many, every 2,048, 4,096 and so on.
-// Both are exact; the fate is only told later, up to twice as late as it
-// could be.
+// The fate is found by los.h, with the rule, from the first board read:
+// every board read after it must be the rule's step from the one before,
+// or the stream is no game's, and has no fate. It is told once the stream
+// has come to board S + P, which is board S again.
 
-constexpr long long DO_TABLICY = 1000000;  // the last generation that the table takes
-constexpr long long CO_ILE = 1024;         // boards kept for the rule, every so many
-constexpr std::size_t PUNKTOW = 2048;      // the most of them; then every other goes
-constexpr int BITY_POKOLENIA = 20;         // generation + 1 in a slot of the table
+Los L;
 
-// A board for the rule: each of its columns as 20 bits, bit y row y.
-using Kolumny = std::array<std::uint32_t, KOLUMNY>;
-
-struct Los {
-    enum Stan { szuka, znany, obcy } stan = szuka;
-    long long od = -1;  // S
-    long long okres = 0;  // P
-    bool martwe = false;  // the board of S has no live cell
-    long long ile = 0;  // boards read
-    Kolumny ostatnia = {};  // the last of them
-    // Open addressing: each slot the top 44 bits of a hash and, below them,
-    // the generation that had it + 1; 0 is a free slot.
-    std::vector<std::uint64_t> tablica;
-    std::size_t w_tablicy = 0;
-    int bity_tablicy = 0;  // its size is 2 to this
-    std::vector<Kolumny> punkty;  // generations 0, co_ile, 2 co_ile ...
-    long long co_ile = CO_ILE;
-    Kolumny kotwica = {};  // past the table, the board compared with
-    long long przy_kotwicy = -1;  // and its generation
-    Kolumny plansza_od = {};  // board S, once it is known
-} L;
-
-// One generation of the rule: born with 3 live neighbours, alive with 2 or
-// 3, every neighbour past the edge dead. The neighbours of all 20 cells of
-// a column are counted at once, bit by bit, in three bits (8 counts as 0).
-Kolumny nastepne_pokolenie(const Kolumny& k)
+// A board of the stream, for the fate.
+Plansza do_losu(const char (&plansza)[RZEDY][KOLUMNY])
 {
-    constexpr std::uint32_t RZAD = (1U << RZEDY) - 1;
-    Kolumny nowe = {};
-    for (int x = 0; x < KOLUMNY; ++x) {
-        const std::uint32_t lewa = x > 0 ? k[x - 1] : 0;
-        const std::uint32_t ta = k[x];
-        const std::uint32_t prawa = x + 1 < KOLUMNY ? k[x + 1] : 0;
-        std::uint32_t jeden = 0;
-        std::uint32_t dwa = 0;
-        std::uint32_t cztery = 0;
-        for (const std::uint32_t sasiad : {lewa << 1, lewa, lewa >> 1, ta << 1, ta >> 1, prawa << 1, prawa, prawa >> 1}) {
-            const std::uint32_t przeniesienie = jeden & sasiad;
-            jeden ^= sasiad;
-            cztery ^= dwa & przeniesienie;
-            dwa ^= przeniesienie;
-        }
-        nowe[x] = dwa & ~cztery & (jeden | ta) & RZAD;
-    }
-    return nowe;
-}
-
-Kolumny rozpakuj(const unsigned char* bity)
-{
-    Kolumny k = {};
-    for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
-        if ((bity[i / 8] >> (i % 8) & 1U) != 0) {
-            k[static_cast<std::size_t>(i % KOLUMNY)] |= 1U << (i / KOLUMNY);
+    Plansza k;
+    for (int y = 0; y < RZEDY; ++y) {
+        for (int x = 0; x < KOLUMNY; ++x) {
+            if (plansza[y][x] == '1') {
+                ozyw(k, y, x);
+            }
         }
     }
     return k;
 }
 
-void spakuj(const Kolumny& k, unsigned char* bity)
+// Takes the next board read into the search, which runs a little further
+// with each.
+void los_dalej(const char (&plansza)[RZEDY][KOLUMNY])
 {
-    std::memset(bity, 0, BAJTY_PLANSZY);
-    for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
-        if ((k[static_cast<std::size_t>(i % KOLUMNY)] >> (i / KOLUMNY) & 1U) != 0) {
-            bity[i / 8] = static_cast<unsigned char>(bity[i / 8] | (1U << (i % 8)));
-        }
-    }
+    los_dalej(L, do_losu(plansza));
+    (void)los_licz(L, 1 << 16);
 }
 
-std::uint64_t skrot(const Kolumny& k)
+// Whether the fate is known, and the stream has shown it.
+bool los_znany()
 {
-    std::uint64_t h = 0x9E3779B97F4A7C15ULL;
-    for (const std::uint32_t kolumna : k) {
-        h = (h ^ kolumna) * 0xBF58476D1CE4E5B9ULL;
-        h ^= h >> 31;
-    }
-    h ^= h >> 30;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBULL;
-    return h ^ (h >> 31);
-}
-
-// The board of generation `g`, made with the rule from the nearest board
-// kept for it.
-Kolumny plansza_pokolenia(long long g)
-{
-    Kolumny k = L.punkty[static_cast<std::size_t>(g / L.co_ile)];
-    for (long long i = g / L.co_ile * L.co_ile; i < g; ++i) {
-        k = nastepne_pokolenie(k);
-    }
-    return k;
-}
-
-// More slots, each in its place again: twice as many, from 4,096, up to
-// 131,072 (1 MiB), and then at once the 2,097,152 (16 MiB) that hold every
-// generation to 1,000,000 at less than half full, so that the old table and
-// the new one are never both large while the ring of kept boards is full.
-void powieksz_tablice()
-{
-    std::vector<std::uint64_t> stara = std::move(L.tablica);
-    L.bity_tablicy = L.bity_tablicy == 0 ? 12 : L.bity_tablicy < 17 ? L.bity_tablicy + 1 : 21;
-    L.tablica.assign(std::size_t{1} << L.bity_tablicy, 0);
-    const std::size_t maska = L.tablica.size() - 1;
-    for (const std::uint64_t wpis : stara) {
-        if (wpis != 0) {
-            std::size_t i = static_cast<std::size_t>(wpis >> (64 - L.bity_tablicy));
-            while (L.tablica[i] != 0) {
-                i = (i + 1) & maska;
-            }
-            L.tablica[i] = wpis;
-        }
-    }
-}
-
-void znaleziony(long long od, long long okres, const Kolumny& plansza)
-{
-    L.stan = Los::znany;
-    L.od = od;
-    L.okres = okres;
-    L.plansza_od = plansza;
-    L.martwe = std::all_of(plansza.begin(), plansza.end(), [](std::uint32_t kolumna) { return kolumna == 0; });
-}
-
-// Board `k`, of generation `g`, against the table: whether a board before
-// it is this one. Up to generation 1,000,000 it goes into the table too.
-bool w_tablicy(const Kolumny& k, long long g)
-{
-    if (g <= DO_TABLICY && (L.w_tablicy + 1) * 2 > L.tablica.size()) {
-        powieksz_tablice();
-    }
-    const std::uint64_t h = skrot(k);
-    const std::uint64_t gora = h >> BITY_POKOLENIA << BITY_POKOLENIA;
-    const std::size_t maska = L.tablica.size() - 1;
-    std::size_t i = static_cast<std::size_t>(h >> (64 - L.bity_tablicy));
-    for (; L.tablica[i] != 0; i = (i + 1) & maska) {
-        if ((L.tablica[i] & ~((1ULL << BITY_POKOLENIA) - 1)) != gora) {
-            continue;
-        }
-        const auto wczesniej = static_cast<long long>(L.tablica[i] & ((1ULL << BITY_POKOLENIA) - 1)) - 1;
-        const Kolumny tamta = plansza_pokolenia(wczesniej);
-        if (tamta == k) {
-            znaleziony(wczesniej, g - wczesniej, tamta);
-            return true;
-        }
-    }
-    if (g <= DO_TABLICY) {
-        L.tablica[i] = gora | static_cast<std::uint64_t>(g + 1);
-        ++L.w_tablicy;
-    }
-    return false;
-}
-
-// Past the table, once board `k` of generation `g` is the board kept at
-// generation A, the period is P = g - A, and S is the first generation
-// whose board is that of P generations later: not one of those kept for
-// the rule up to some point, and all after it, so it is sought by halves
-// among them, then step by step.
-void szukaj_od(long long g)
-{
-    const long long okres = g - L.przy_kotwicy;
-    const auto powtarza = [&](long long i) {
-        Kolumny k = L.punkty[static_cast<std::size_t>(i)];
-        const Kolumny tamta = k;
-        for (long long n = 0; n < okres; ++n) {
-            k = nastepne_pokolenie(k);
-        }
-        return k == tamta;
-    };
-    long long nie = DO_TABLICY / L.co_ile;  // S is past the table
-    long long tak = L.przy_kotwicy / L.co_ile + 1;
-    while (tak - nie > 1) {
-        const long long srodek = nie + (tak - nie) / 2;
-        (powtarza(srodek) ? tak : nie) = srodek;
-    }
-    long long od = nie * L.co_ile;
-    Kolumny a = L.punkty[static_cast<std::size_t>(nie)];
-    Kolumny b = a;
-    for (long long n = 0; n < okres; ++n) {
-        b = nastepne_pokolenie(b);
-    }
-    while (a != b) {
-        a = nastepne_pokolenie(a);
-        b = nastepne_pokolenie(b);
-        ++od;
-    }
-    znaleziony(od, okres, a);
-}
-
-// Takes the next board read, packed, into the search.
-void los_dalej(const unsigned char* bity)
-{
-    if (L.stan != Los::szuka) {
-        return;
-    }
-    const Kolumny k = rozpakuj(bity);
-    const long long g = L.ile++;
-    if (g > 0 && k != nastepne_pokolenie(L.ostatnia)) {
-        L.stan = Los::obcy;
-        return;
-    }
-    L.ostatnia = k;
-    if (g % L.co_ile == 0) {
-        if (L.punkty.size() == PUNKTOW) {
-            for (std::size_t i = 0; i < PUNKTOW / 2; ++i) {
-                L.punkty[i] = L.punkty[2 * i];
-            }
-            L.punkty.resize(PUNKTOW / 2);
-            L.co_ile *= 2;
-        }
-        if (g % L.co_ile == 0) {
-            L.punkty.push_back(k);
-        }
-    }
-    if (w_tablicy(k, g)) {
-        return;
-    }
-    if (L.przy_kotwicy >= 0 && k == L.kotwica) {
-        szukaj_od(g);
-        return;
-    }
-    if (g >= DO_TABLICY && g == (L.przy_kotwicy < 0 ? DO_TABLICY : 2 * L.przy_kotwicy)) {
-        L.kotwica = k;
-        L.przy_kotwicy = g;
-    }
+    return los_pokazany(L);
 }
 
 // The fate in words, or "" while it is not known.
 std::string los_slowami()
 {
-    if (L.stan != Los::znany) {
-        return "";
-    }
-    const std::string od = " od pokolenia " + std::to_string(L.od);
-    if (L.martwe) {
-        return "martwe" + od;
-    }
-    return L.okres == 1 ? "stale" + od : "okres " + std::to_string(L.okres) + od;
+    return los_znany() ? los_slowami(L) : "";
 }
 
 // > : the first generation of the fate, once it is known, or else the last
@@ -588,9 +365,14 @@ std::string los_slowami()
 // the boards read before it are kept behind it for b.
 void do_konca()
 {
-    const long long g = L.stan == Los::znany ? L.od : Z.przeczytane;
-    if (L.stan == Los::znany && Z.osobna != L.od) {
-        spakuj(L.plansza_od, Z.osobno);
+    const long long g = los_znany() ? L.od : Z.przeczytane;
+    if (los_znany() && Z.osobna != L.od) {
+        std::memset(Z.osobno, 0, BAJTY_PLANSZY);
+        for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
+            if (zywa(L.plansza_od, i / KOLUMNY, i % KOLUMNY)) {
+                Z.osobno[i / 8] = static_cast<unsigned char>(Z.osobno[i / 8] | (1U << (i % 8)));
+            }
+        }
         Z.osobna = L.od;
     }
     przywroc(g);
@@ -1776,7 +1558,7 @@ bool wejscie_potrzebne()
     if (S.koniec || S.zajete == POJEMNOSC || znajdz_czysc(DLUGOSC_CZYSC) < S.zajete) {
         return false;
     }
-    if (E.ekran && L.stan != Los::znany && Z.przeczytane - Z.najnowsze < NAPRZOD) {
+    if (E.ekran && !los_znany() && Z.przeczytane - Z.najnowsze < NAPRZOD) {
         return true;
     }
     return P.pokolenie >= Z.przeczytane && (!T.pauza || T.kroki > 0);
@@ -1793,15 +1575,14 @@ void czytaj_naprzod()
         }
         Pokazana nowa;
         if (koniec <= DLUGOSC_CZYSC || !rozpoznaj(S.bufor + DLUGOSC_CZYSC, koniec - DLUGOSC_CZYSC, nowa)) {
-            if (cale && L.stan == Los::szuka) {
+            if (cale && !los_znany()) {
                 L.stan = Los::obcy;
             }
             return;
         }
-        unsigned char* bity = miejsce(++Z.przeczytane);
-        spakuj(nowa.plansza, bity);
+        spakuj(nowa.plansza, miejsce(++Z.przeczytane));
         zachowaj_zywe(Z.przeczytane, nowa.zywe);
-        los_dalej(bity);
+        los_dalej(nowa.plansza);
         odrzuc(koniec);
     }
 }
@@ -1813,9 +1594,9 @@ void czytaj_naprzod()
 // says it at once, whether the board shown changes or not.
 void naprzod()
 {
-    const bool znany = L.stan == Los::znany;
+    const bool znany = los_znany();
     czytaj_naprzod();
-    if (!znany && L.stan == Los::znany) {
+    if (!znany && los_znany()) {
         narysuj_jeszcze_raz();
     }
 }
@@ -1880,7 +1661,7 @@ Krok ze_strumienia()
             wypisz(S.bufor, gotowe);
             odrzuc(gotowe);
             S.plansze = false;
-            if (L.stan == Los::szuka) {
+            if (!los_znany()) {
                 L.stan = Los::obcy;
             }
             return {};
@@ -1970,14 +1751,12 @@ int tylko_los()
             }
             nie_ta_plansza();
         }
-        unsigned char bity[BAJTY_PLANSZY];
-        spakuj(nowa.plansza, bity);
-        los_dalej(bity);
+        los_dalej(nowa.plansza);
         if (L.stan == Los::obcy) {
             nie_wiadomo("to nie jest wyjscie gry w zycie: pokolenie " + std::to_string(L.ile - 1) +
                         " nie wynika z poprzedniego");
         }
-        if (L.stan == Los::znany) {
+        if (los_znany()) {
             (void)std::puts(los_slowami().c_str());
             return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
         }
