@@ -49,7 +49,6 @@
 #include "terminal.h"
 
 #ifndef _WIN32
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #endif
 
@@ -394,17 +393,6 @@ void otworz(const char* plik)
 // signals that end or stop it. After a stop the loop writes the screen's
 // escapes again and draws anew.
 
-#ifndef _WIN32
-
-// Writes a frame to the terminal; if it has gone, there is nobody to draw
-// for, and the wait for keys ends the editor.
-void do_terminala(const char* tekst, std::size_t dlugosc)
-{
-    (void)pisz_na_terminal(terminal.ekran, tekst, dlugosc);
-}
-
-#endif
-
 // === The screen ============================================================
 
 // The window's size, and the part of the board that it shows.
@@ -417,26 +405,11 @@ struct Widok {
     std::vector<std::string> linie;
 } W;
 
-void rozmiar_okna()
+void zmierz_okno()
 {
-    int rzedy = 0;
-    int kolumny = 0;
-#ifdef _WIN32
-    CONSOLE_SCREEN_BUFFER_INFO stan;
-    if (GetConsoleScreenBufferInfo(terminal.ekran, &stan) != 0) {
-        rzedy = stan.srWindow.Bottom - stan.srWindow.Top + 1;
-        kolumny = stan.srWindow.Right - stan.srWindow.Left + 1;
-    }
-#else
-    winsize okno{};
-    if (ioctl(terminal.tty, TIOCGWINSZ, &okno) == 0) {
-        rzedy = okno.ws_row;
-        kolumny = okno.ws_col;
-    }
-#endif
-    // A window that cannot tell its size, or says 0 x 0 as some do.
-    W.rzedy = rzedy > 0 && kolumny > 0 ? rzedy : 24;
-    W.kolumny = rzedy > 0 && kolumny > 0 ? kolumny : 80;
+    const Okno okno = rozmiar_okna();
+    W.rzedy = okno.rzedy;
+    W.kolumny = okno.kolumny;
 }
 
 // The lines of the window, top to bottom: as many of the board's rows as
@@ -534,11 +507,10 @@ void linia_okna(int linia, std::string& znaki, int& odwrotny)
 void narysuj()
 {
     CONSOLE_SCREEN_BUFFER_INFO stan;
-    if (GetConsoleScreenBufferInfo(terminal.ekran, &stan) == 0) {
+    if (GetConsoleScreenBufferInfo(bufor_ekranu(), &stan) == 0) {
         std::exit(1);
     }
-    const bool wszystko = terminal.narysuj_znowu != 0 || W.linie.size() != static_cast<std::size_t>(W.rzedy);
-    terminal.narysuj_znowu = 0;
+    const bool wszystko = W.linie.size() != static_cast<std::size_t>(W.rzedy);
     if (wszystko) {
         W.linie.assign(static_cast<std::size_t>(W.rzedy), std::string("\x01"));
     }
@@ -567,7 +539,7 @@ void narysuj()
         SMALL_RECT gdzie = {stan.srWindow.Left, static_cast<SHORT>(stan.srWindow.Top + linia),
                             static_cast<SHORT>(stan.srWindow.Left + W.kolumny - 1),
                             static_cast<SHORT>(stan.srWindow.Top + linia)};
-        (void)WriteConsoleOutputA(terminal.ekran, komorki.data(), rozmiar, od, &gdzie);
+        (void)WriteConsoleOutputA(bufor_ekranu(), komorki.data(), rozmiar, od, &gdzie);
     }
 }
 
@@ -580,8 +552,7 @@ void narysuj()
 // last character where the cursor waits at the edge.
 void narysuj()
 {
-    const bool wszystko = terminal.narysuj_znowu != 0 || W.linie.size() != static_cast<std::size_t>(W.rzedy);
-    terminal.narysuj_znowu = 0;
+    const bool wszystko = W.linie.size() != static_cast<std::size_t>(W.rzedy);
     std::string klatka = KLATKA_PRZED;
     if (wszystko) {
         W.linie.assign(static_cast<std::size_t>(W.rzedy), std::string("\x01"));
@@ -626,7 +597,9 @@ void narysuj()
         }
     }
     klatka += KLATKA_PO;
-    do_terminala(klatka.data(), klatka.size());
+    // If the terminal has gone, there is nobody to draw for, and the wait
+    // for keys ends the editor.
+    (void)pisz_na_terminal(klatka.data(), klatka.size());
 }
 
 #endif
@@ -762,8 +735,6 @@ void klawisz(Klawisz k)
     rusz(k);
 }
 
-#ifndef _WIN32
-
 // The bytes the terminal has sent and not yet taken: an escape sequence may
 // arrive in pieces.
 std::string zalegle;
@@ -862,111 +833,26 @@ void przetworz(bool koniec)
 // which a lone ESC is the Esc key.
 bool czytaj_klawisze()
 {
-    pollfd co = {terminal.tty, POLLIN, 0};
-    timespec chwila = {0, 50 * 1000 * 1000};
-    bool czas = !zalegle.empty();
+    auto do_kiedy = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    const bool czas = !zalegle.empty() || !E.komunikat.empty();
     if (!E.komunikat.empty() && zalegle.empty()) {
-        // Until the message goes.
-        const auto zostalo = std::max(std::chrono::steady_clock::duration::zero(),
-                                      E.komunikat_do - std::chrono::steady_clock::now());
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(zostalo).count();
-        chwila = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        czas = true;
+        do_kiedy = E.komunikat_do;  // until the message goes
     }
-    const int gotowe = czekaj_z_maska(&co, 1, czas ? &chwila : nullptr);
-    if (gotowe < 0) {
-        return true;  // a signal; the loop looks at what it asked
-    }
-    if (gotowe == 0) {
-        if (!zalegle.empty()) {
+    if (!czekaj_na_klawisz(czas ? &do_kiedy : nullptr).klawisze) {
+        if (!zalegle.empty() && std::chrono::steady_clock::now() >= do_kiedy) {
             przetworz(true);
         }
-        return true;
+        return true;  // the time, or a signal; the loop looks at what it asked
     }
-    // Read without waiting: a Ctrl-Z typed between the wait and here throws
-    // away what was typed before it (the terminal flushes its input), and a
-    // read that waited would wait with the stop held back, never taking it,
-    // and the one command would wait for this program's stop for ever.
     char porcja[4096];
-    const int flagi = fcntl(terminal.tty, F_GETFL);
-    const bool bez_czekania = flagi >= 0 && fcntl(terminal.tty, F_SETFL, flagi | O_NONBLOCK) == 0;
-    const ssize_t n = read(terminal.tty, porcja, sizeof porcja);
-    const int blad = errno;
-    if (bez_czekania) {
-        (void)fcntl(terminal.tty, F_SETFL, flagi);
-    }
-    errno = blad;
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-        return true;
-    }
-    if (n <= 0) {
+    const int n = czytaj_klawisze(porcja, sizeof porcja);
+    if (n < 0) {
         return false;
     }
     zalegle.append(porcja, static_cast<std::size_t>(n));
     przetworz(false);
     return true;
 }
-
-#else
-
-// Keys and mouse from the console's input events.
-bool czytaj_klawisze()
-{
-    INPUT_RECORD zdarzenia[64];
-    DWORD ile = 0;
-    DWORD ms = INFINITE;
-    if (!E.komunikat.empty()) {
-        const auto zostalo = E.komunikat_do - std::chrono::steady_clock::now();
-        ms = static_cast<DWORD>(std::max<long long>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(zostalo).count() + 1));
-    }
-    const DWORD czekanie = WaitForSingleObject(terminal.klawiatura, ms);
-    if (czekanie == WAIT_TIMEOUT) {
-        return true;
-    }
-    if (czekanie != WAIT_OBJECT_0 || ReadConsoleInputA(terminal.klawiatura, zdarzenia, 64, &ile) == 0) {
-        return false;
-    }
-    for (DWORD i = 0; i < ile; ++i) {
-        const INPUT_RECORD& z = zdarzenia[i];
-        if (z.EventType == KEY_EVENT && z.Event.KeyEvent.bKeyDown) {
-            const WORD vk = z.Event.KeyEvent.wVirtualKeyCode;
-            const auto c = static_cast<unsigned char>(z.Event.KeyEvent.uChar.AsciiChar);
-            for (WORD n = 0; n < std::max<WORD>(1, z.Event.KeyEvent.wRepeatCount); ++n) {
-                if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) {
-                    klawisz(vk == VK_LEFT ? LEWO : vk == VK_RIGHT ? PRAWO : vk == VK_UP ? GORA : DOL);
-                } else if (vk == VK_ESCAPE || c == 0x1b) {
-                    klawisz(WYJSCIE);
-                } else if (c != 0) {
-                    klawisz(z_litery(c));
-                }
-            }
-        } else if (z.EventType == MOUSE_EVENT && E.mysz) {
-            const MOUSE_EVENT_RECORD& m = z.Event.MouseEvent;
-            if (m.dwEventFlags != 0 && m.dwEventFlags != MOUSE_MOVED) {
-                continue;  // the wheel, a double click
-            }
-            CONSOLE_SCREEN_BUFFER_INFO stan;
-            if (GetConsoleScreenBufferInfo(terminal.ekran, &stan) == 0) {
-                continue;
-            }
-            const int kolumna = m.dwMousePosition.X - stan.srWindow.Left + 1;
-            const int linia = m.dwMousePosition.Y - stan.srWindow.Top + 1;
-            const bool lewy = (m.dwButtonState & FROM_LEFT_1ST_BUTTON_PRESSED) != 0;
-            const bool prawy = (m.dwButtonState & RIGHTMOST_BUTTON_PRESSED) != 0;
-            if (!lewy && !prawy) {
-                mysz(0, kolumna, linia, false);
-            } else {
-                mysz((lewy ? 0 : 2) | (m.dwEventFlags == MOUSE_MOVED ? 32 : 0), kolumna, linia, true);
-            }
-        } else if (z.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            terminal.narysuj_znowu = 1;
-        }
-    }
-    return true;
-}
-
-#endif
 
 // === main ==================================================================
 
@@ -1033,16 +919,15 @@ int main(int argc, char** argv)
         odmowa(PROGRAM, "nie ma terminala, na ktorym mozna rysowac", 2);
     }
     for (;;) {
-#ifndef _WIN32
-        // Continued after a stop: the screen is taken again, and drawn anew.
-        if (terminal.wez_znowu != 0) {
-            wez_ekran();
+        // After a resize, or continued after a stop (the screen taken
+        // again), everything is drawn anew.
+        if (rysuj_od_nowa()) {
+            W.linie.clear();
         }
-#endif
         if (!E.komunikat.empty() && std::chrono::steady_clock::now() >= E.komunikat_do) {
             E.komunikat.clear();  // the keys stand in its place again
         }
-        rozmiar_okna();
+        zmierz_okno();
         idz_za_kursorem();
         narysuj();
         if (!czytaj_klawisze()) {

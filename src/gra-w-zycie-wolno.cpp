@@ -68,10 +68,6 @@
 #include "pliki.h"
 #include "terminal.h"
 
-#ifndef _WIN32
-#include <sys/ioctl.h>
-#endif
-
 constexpr char PROGRAM[] = "gra-w-zycie-wolno";
 
 // === The stream ============================================================
@@ -572,47 +568,8 @@ void zapisz()
 // the keys are taken again and the board drawn once more.
 
 // terminal.h takes the terminal and gives it back, and holds its state;
-// the viewer asks it for the keys alone, read without ever waiting, and
-// draws on standard output.
-
-#ifdef _WIN32
-
-bool wez_klawisze(bool /*drugi_ekran*/)
-{
-    Prosba prosba;
-    prosba.bez_czekania = true;
-    return wez_terminal(prosba);
-}
-
-// The next key typed, or 0 if none is waiting.
-char klawisz()
-{
-    DWORD ile = 0;
-    while (terminal.klawiatura != INVALID_HANDLE_VALUE &&
-           GetNumberOfConsoleInputEvents(terminal.klawiatura, &ile) != 0 && ile > 0) {
-        INPUT_RECORD zdarzenie;
-        DWORD przeczytane = 0;
-        if (ReadConsoleInputA(terminal.klawiatura, &zdarzenie, 1, &przeczytane) == 0 || przeczytane == 0) {
-            return 0;
-        }
-        if (zdarzenie.EventType == KEY_EVENT && zdarzenie.Event.KeyEvent.bKeyDown &&
-            zdarzenie.Event.KeyEvent.uChar.AsciiChar != 0) {
-            return zdarzenie.Event.KeyEvent.uChar.AsciiChar;
-        }
-        if (zdarzenie.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            terminal.narysuj_znowu = 1;
-        }
-    }
-    return 0;
-}
-
-#else
-
-// The terminal's keys, as the viewer reads them.
-struct Klawiatura {
-    int terminal = -1;  // the controlling terminal, until it goes
-    bool czekaja_klawisze = false;  // the last wait ended on keys typed
-} KL;
+// the viewer asks it for the keys alone, read between boards, and draws on
+// standard output.
 
 // Takes the controlling terminal for keys, if there is one, and with it the
 // alternate screen that the caller has taken, if `drugi_ekran` says so, for
@@ -622,24 +579,16 @@ bool wez_klawisze(bool drugi_ekran)
     Prosba prosba;
     prosba.bez_czekania = true;
     prosba.drugi_ekran = drugi_ekran;
-    if (!wez_terminal(prosba, STDOUT_FILENO)) {
-        return false;
-    }
-    KL.terminal = terminal.tty;
-    return true;
+    prosba.na_wyjsciu = true;
+    return wez_terminal(prosba);
 }
 
+// The next byte typed, or 0 if none is waiting.
 char klawisz()
 {
     char c = 0;
-    if (!KL.czekaja_klawisze || KL.terminal < 0 || read(KL.terminal, &c, 1) != 1) {
-        KL.czekaja_klawisze = false;
-        return 0;
-    }
-    return c;
+    return czytaj_klawisze(&c, 1) == 1 ? c : '\0';
 }
-
-#endif
 
 // === The screen ============================================================
 
@@ -654,7 +603,6 @@ struct Ekran {
     HANDLE konsola = INVALID_HANDLE_VALUE;  // standard output, if it is a console
     HANDLE bufory[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};  // see "Output and waiting"
     int ukryty = 0;  // the one of them not shown
-#else
 #endif
     bool ekran = false;  // standard output is a terminal, or a console
     bool terminal_wziety = false;  // the terminal was asked for its keys, once
@@ -806,13 +754,11 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
         gdzie = wstaw(gdzie, "\x1b[H");
     }
     gdzie = wstaw(gdzie, KLATKA_PO);
-#ifndef _WIN32
     // At the end, a line of its own for the prompt: the one below, or a new
     // one at the foot of a window with no room.
     char wyjscie[64];
     const int dlugosc = std::snprintf(wyjscie, sizeof wyjscie, "%s\x1b[0m\x1b[?25h\x1b[%dH\r\n", KLATKA_PO, ostatnia);
     na_wyjscie(wyjscie, static_cast<std::size_t>(std::max(dlugosc, 0)));
-#endif
     return gdzie;
 }
 
@@ -995,6 +941,16 @@ char* w_miejsce_planszy(char* gdzie, int widac, int kolumny)
 
 // === Output and waiting ====================================================
 
+// Writes all of `tekst`, in one call unless the system takes less; to a
+// console, with WriteConsoleA. Once the output cannot be written, there is
+// nobody left to show boards to.
+void wypisz(const char* tekst, std::size_t dlugosc)
+{
+    if (!pisz_na_terminal(tekst, dlugosc)) {
+        std::exit(EXIT_FAILURE);
+    }
+}
+
 #ifdef _WIN32
 
 // A Windows console takes no escapes, or shows them as text if it is old.
@@ -1055,17 +1011,6 @@ void wyczysc_bufor(HANDLE dokad)
     if (FillConsoleOutputCharacterA(dokad, ' ', komorki, poczatek, &zapisane) == 0 ||
         FillConsoleOutputAttribute(dokad, stan.wAttributes, komorki, poczatek, &zapisane) == 0 ||
         SetConsoleCursorPosition(dokad, poczatek) == 0) {
-        std::exit(EXIT_FAILURE);
-    }
-}
-
-void wypisz(const char* tekst, std::size_t dlugosc)
-{
-    if (E.konsola != INVALID_HANDLE_VALUE) {
-        do_konsoli(E.konsola, tekst, dlugosc);
-        return;
-    }
-    if (!pisz_wszystko(1, tekst, dlugosc)) {
         std::exit(EXIT_FAILURE);
     }
 }
@@ -1202,33 +1147,6 @@ void pokaz(std::size_t dlugosc, bool /*pierwsza*/)
     pokaz_w_konsoli(S.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, jest_plansza);
 }
 
-// Waits for input, if `wejscie` asks for it (the read that follows waits
-// for it), or until `kiedy`, if `czas` says there is such a time, or for a
-// key. A Windows pipe cannot be waited on with the console's input, so
-// input is simply read; the game writes it quickly.
-bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
-{
-    if (wejscie) {
-        return true;
-    }
-    if (K.komunikat[0] != '\0' && (!czas || K.do_kiedy < kiedy)) {
-        czas = true;  // until the message goes
-        kiedy = K.do_kiedy;
-    }
-    DWORD ms = INFINITE;
-    if (czas) {
-        const auto teraz = Zegar::now();
-        ms = kiedy > teraz ? static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(kiedy - teraz).count())
-                           : 0;
-    }
-    if (terminal.klawiatura != INVALID_HANDLE_VALUE) {
-        (void)WaitForSingleObject(terminal.klawiatura, ms);
-    } else if (ms != INFINITE) {
-        Sleep(ms);
-    }
-    return false;
-}
-
 #else
 
 bool przygotuj()
@@ -1249,31 +1167,14 @@ std::size_t czytaj()
     }
 }
 
-// Writes all of `tekst`, in one call unless the system takes less, and on a
-// terminal with the synchronized update it begins or ends marked for the
-// give-back. Once the output cannot be written, there is nobody left to
-// show boards to.
-void wypisz(const char* tekst, std::size_t dlugosc)
-{
-    if (!pisz_na_terminal(STDOUT_FILENO, tekst, dlugosc)) {
-        std::exit(EXIT_FAILURE);
-    }
-}
-
 // Draws `plansza` on the terminal, in a window of the size that it has now.
 // A window that cannot tell its size, or says 0 x 0 as some consoles do,
 // gets the whole board.
 void narysuj(bool pierwsza)
 {
-    int rzedy = 24;
-    int kolumny = 80;
-    winsize okno{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &okno) == 0 && okno.ws_row > 0 && okno.ws_col > 0) {
-        rzedy = okno.ws_row;
-        kolumny = okno.ws_col;
-    }
+    const Okno okno = rozmiar_okna();
     char klatka[DLUGOSC_KLATKI];
-    const char* koniec = klatka_terminala(klatka, rzedy, kolumny, pierwsza);
+    const char* koniec = klatka_terminala(klatka, okno.rzedy, okno.kolumny, pierwsza);
     wypisz(klatka, static_cast<std::size_t>(koniec - klatka));
 }
 
@@ -1308,40 +1209,25 @@ void pokaz(std::size_t dlugosc, bool pierwsza)
     wypisz(KLATKA_PO, sizeof KLATKA_PO - 1);
 }
 
+#endif
+
 // Waits for input, if `wejscie` asks for it, until `kiedy`, if `czas` says
 // there is such a time, or for a key or a signal; returns whether input has
-// come. The time is to the nanosecond, so that the wait ends when the board
-// is due and not a moment before. It ends the program at once if its output
-// goes away meanwhile (the reader of its pipe, or its terminal): the game,
-// held on its pipe, ends with it.
+// come. It ends the program at once if its output goes away meanwhile (the
+// reader of its pipe, or its terminal): the game, held on its pipe, ends
+// with it.
 bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
 {
     if (K.komunikat[0] != '\0' && (!czas || K.do_kiedy < kiedy)) {
         czas = true;  // until the message goes
         kiedy = K.do_kiedy;
     }
-    pollfd co[3] = {{STDOUT_FILENO, 0, 0}, {wejscie ? STDIN_FILENO : -1, POLLIN, 0}, {KL.terminal, POLLIN, 0}};
-    timespec ile{};
-    if (czas) {
-        const auto zostalo = std::max(Zegar::duration::zero(), kiedy - Zegar::now());
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(zostalo).count();
-        ile.tv_sec = static_cast<time_t>(ns / 1000000000);
-        ile.tv_nsec = static_cast<long>(ns % 1000000000);
-    }
-    if (czekaj_z_maska(co, 3, czas ? &ile : nullptr) <= 0) {
-        return false;
-    }
-    if (co[0].revents != 0) {
+    const Czekanie wynik = czekaj_na_klawisz(czas ? &kiedy : nullptr, wejscie, true);
+    if (wynik.bez_wyjscia) {
         std::exit(EXIT_FAILURE);
     }
-    if ((co[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        KL.terminal = -1;  // the terminal has gone, and its keys with it
-    }
-    KL.czekaja_klawisze = (co[2].revents & POLLIN) != 0;
-    return co[1].revents != 0;
+    return wynik.wejscie;
 }
-
-#endif
 
 // === Handing the board back ==================================================
 
@@ -1441,15 +1327,7 @@ const Krok KONIEC = {Krok::koniec, false, false, {}};
 // time is up gives the keys their place back.
 void po_sygnalach()
 {
-#ifndef _WIN32
-    // Continued after a stop: the alternate screen, if it is the viewer's
-    // to take again, before the board.
-    if (terminal.wez_znowu != 0) {
-        wez_ekran();
-    }
-#endif
-    if (terminal.narysuj_znowu != 0) {
-        terminal.narysuj_znowu = 0;
+    if (rysuj_od_nowa()) {
         narysuj_jeszcze_raz();
     }
     if (K.komunikat[0] != '\0' && Zegar::now() >= K.do_kiedy) {
@@ -1464,15 +1342,18 @@ int klawisze()
 {
     bool zmiana = false;
     for (char c = klawisz(); c != 0; c = klawisz()) {
+        // An escape sequence (an arrow, a function key) is one key, whose
+        // bytes come at once; the viewer has none of them but for the help.
+        const bool sekwencja = c == '\x1b';
+        while (sekwencja && klawisz() != 0) {
+        }
         if (E.pomoc) {
-            // Any key only takes the help away; an escape sequence (an
-            // arrow, a function key) is one key, whose bytes come at once.
+            // Any key only takes the help away.
             E.pomoc = false;
             zmiana = true;
-#ifndef _WIN32
-            while (c == '\x1b' && klawisz() != 0) {
-            }
-#endif
+            continue;
+        }
+        if (sekwencja) {
             continue;
         }
         switch (c) {

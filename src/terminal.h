@@ -2,30 +2,113 @@
 // the viewer (gra-w-zycie-wolno) and the editor (gra-w-zycie-edytor): taking
 // it with the modes each asks for, giving it back on every way out whatever
 // arrives when, the signals that end, stop and continue a program or change
-// its window, the wait for keys with those signals let in, writing to it,
-// and colour. On Windows, the console's half of the same. What a program
-// draws, and which keys it takes, stay in its own file.
+// its window, the wait for keys with those signals let in, reading the keys,
+// writing to it, its window's size, and colour. What a program draws, and
+// what its keys do, stay in its own file.
 //
-// All its state is in one struct, `terminal`: a program reads and clears
-// the flags that the handlers set, and changes the rest only through the
-// functions here. It reads no program's globals: what a program wants
-// written when the terminal is given back is handed to it.
+// Its interface comes first, the same on POSIX and in a Windows console,
+// with the same arguments; its insides come after it, one half for each,
+// and a program needs neither. All its state is in one struct, `terminal`,
+// which a program never touches: it changes the terminal only through the
+// functions of the interface. It reads no program's globals: what a program
+// wants written when the terminal is given back is handed to it.
+//
+// The escapes that take the screen and give it back, and the writer that
+// never waits, are usable without taking the terminal (gra-w-zycie-graj's
+// safety net writes them).
 // Files, messages and arguments are in pliki.h.
 #pragma once
 
 #include "pliki.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #ifndef _WIN32
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #endif
 
-// === Colour ==================================================================
+// === The interface ===========================================================
+
+// What a program asks for when it takes the terminal.
+struct Prosba {
+    bool caly_ekran = false;  // the alternate screen and the cursor hidden; Ctrl-V a key like any other
+    bool mysz = false;        // mouse reports (with caly_ekran)
+    // The keys read between other work (the viewer reads them between
+    // boards): what was typed before the terminal was taken is dropped.
+    bool bez_czekania = false;
+    // The alternate screen, which the program that started this one has
+    // taken already (gra-w-zycie-graj, for all of its session): it is not
+    // taken at the start, nor given back at the end, but it is left for a
+    // stop, so that the shell's screen shows meanwhile, and taken again on
+    // the continue.
+    bool drugi_ekran = false;
+    // The program draws on its standard output, not on the terminal whose
+    // keys it reads (the viewer, whose standard output is the terminal).
+    bool na_wyjsciu = false;
+};
+
+// Takes the terminal as `p` asks: its keys one at a time and no echo, and
+// the rest that `p` names. Everything is given back on every way out: at
+// exit, and in the handlers of the signals that end or stop the program.
+// False, with nothing changed, if there is no terminal.
+inline bool wez_terminal(const Prosba& p);
+
+// Gives everything back that wez_terminal took, as it was found; called
+// again, or without a terminal taken, it does nothing.
+inline void oddaj_terminal();
+
+// Writes all of `tekst` where the program draws: its screen if it took
+// one, or else standard output. False once it cannot (the terminal or the
+// reader of the pipe has gone).
+inline bool pisz_na_terminal(const char* tekst, std::size_t dlugosc);
+
+// What the give-back writes, after the settings, from now on: the
+// program's own (where the cursor goes for the shell's prompt, say). A
+// Windows console takes no escapes, and has no use for it.
+inline void na_wyjscie(const char* tekst, std::size_t dlugosc);
+
+using Chwila = std::chrono::steady_clock::time_point;
+
+// What ended a wait.
+struct Czekanie {
+    bool klawisze = false;     // keys have come: czytaj_klawisze takes them
+    bool wejscie = false;      // standard input has something, or has ended
+    bool bez_wyjscia = false;  // standard output has gone: its reader, or its terminal
+};
+
+// Waits for keys or a signal, until `do_kiedy` if it is given, and, as
+// asked, for standard input (`wejscie`) and for standard output going away
+// (`wyjscie`). A signal ends the wait with nothing come, so that the program
+// looks at what it asked (rysuj_od_nowa). A Windows pipe cannot be waited on
+// with the console's input: input asked for ends the wait at once, and the
+// read that follows waits for it.
+inline Czekanie czekaj_na_klawisz(const Chwila* do_kiedy, bool wejscie = false, bool wyjscie = false);
+
+// The bytes that the keys (and the mouse, if asked for) have sent since the
+// last wait, up to `miejsce`, never waiting: how many, 0 if none, and -1 once
+// the terminal has gone. They are the terminal's: keys, escape sequences
+// for the arrows and others, and SGR mouse reports; a Windows console's
+// events come as the same bytes.
+inline int czytaj_klawisze(char* dokad, std::size_t miejsce);
+
+// Whether everything must be drawn anew: the window has changed, or the
+// program has continued after a stop (and then its screen has been taken
+// again already). Asked once, it says so once.
+inline bool rysuj_od_nowa();
+
+// The window's size. One that cannot tell, or says 0 x 0 as some consoles
+// do, is taken for 24 x 80.
+struct Okno {
+    int rzedy = 24;
+    int kolumny = 80;
+};
+inline Okno rozmiar_okna();
 
 // Colour where the terminal has it and nobody asked for none: NO_COLOR set
 // to anything, or TERM=dumb, says no.
@@ -50,38 +133,14 @@ inline WORD barwa_konsoli(bool zywa, WORD zwykle)
     return static_cast<WORD>((zwykle & 0xf0) | (zywa ? FOREGROUND_GREEN | FOREGROUND_INTENSITY
                                                      : FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE));
 }
+
+// The screen buffer of the program's own, which it took with the whole
+// screen, for the console's calls that draw cells.
+inline HANDLE bufor_ekranu();
 #endif
 
-// === Taking and giving back ==================================================
+// === The escapes =============================================================
 //
-// A program takes the terminal for its keys: one at a time and no echo, and,
-// if it asks, the whole screen (the alternate screen and the cursor hidden,
-// or a screen buffer of its own in a Windows console) and mouse reports.
-// Everything is given back on every way out: at exit, and in the handlers
-// of the signals that end or stop the program (INT, TERM, HUP, QUIT, TSTP),
-// which then take their own course. After a stop everything is taken again
-// and the program draws anew.
-//
-// The give-back puts the settings back first and writes the escapes after,
-// so that a terminal whose output is stopped (Ctrl-S) still gets its line
-// mode and echo back; a write that cannot go out soon is given up on, rather
-// than waited for. It ends a synchronized update that a frame left open
-// when a signal cut it short. While it runs, no other of those signals can
-// come between: a second Ctrl-C finds the settings put back, not half done.
-
-// What a program asks for when it takes the terminal.
-struct Prosba {
-    bool caly_ekran = false;  // the alternate screen and the cursor hidden; Ctrl-V a key like any other
-    bool mysz = false;        // mouse reports (with caly_ekran)
-    bool bez_czekania = false;  // the keys read without ever waiting (the viewer, which reads them between boards)
-    // The alternate screen, which the program that started this one has
-    // taken already (gra-w-zycie-graj, for all of its session): it is not
-    // taken at the start, nor given back at the end, but it is left for a
-    // stop, so that the shell's screen shows meanwhile, and taken again on
-    // the continue.
-    bool drugi_ekran = false;
-};
-
 // Begin and end a synchronized update, which terminals that know it paint
 // whole; the others ignore it.
 constexpr char KLATKA_PRZED[] = "\x1b[?2026h";
@@ -99,108 +158,47 @@ constexpr char ODDAJ_TRYBY[] = "\x1b[?1006l\x1b[?1002l\x1b[?25h";
 constexpr char WEZ_DRUGI_EKRAN[] = "\x1b[?1049h";
 constexpr char ODDAJ_DRUGI_EKRAN[] = "\x1b[?1049l";
 
-#ifdef _WIN32
+// Writes `tekst` to `fd`, never waiting long: whatever cannot go out within
+// half a second (the output stopped with Ctrl-S, or gone) is given up on.
+// Safe in a signal handler, and without the terminal taken: only poll and
+// write. On Windows it is pisz_wszystko.
+inline void pisz_bez_czekania(int fd, const char* tekst, std::size_t dlugosc);
 
-// One of the two halves is built, never both; cppcheck, reading every
-// configuration at once, takes them for two definitions.
-// cppcheck-suppress ctuOneDefinitionRuleViolation
-struct Terminal {
-    HANDLE klawiatura = INVALID_HANDLE_VALUE;  // the console's input, for keys
-    DWORD tryb_klawiatury = 0;                 // its mode as found
-    HANDLE ekran = INVALID_HANDLE_VALUE;       // the screen buffer of the program's own, if it asked for one
-    HANDLE ekran_konsoli = INVALID_HANDLE_VALUE;  // the console's buffer, shown again on giving back
-    bool wziety = false;
-    // Set when the window has changed: draw everything again.
-    volatile std::sig_atomic_t narysuj_znowu = 0;
-};
-inline Terminal terminal;
+#ifndef _WIN32
 
-inline void oddaj_terminal()
-{
-    if (!terminal.wziety) {
-        return;
-    }
-    terminal.wziety = false;
-    (void)SetConsoleMode(terminal.klawiatura, terminal.tryb_klawiatury);
-    if (terminal.ekran_konsoli != INVALID_HANDLE_VALUE) {
-        (void)SetConsoleActiveScreenBuffer(terminal.ekran_konsoli);
-    }
-}
-
-// Ctrl-C, Ctrl-Break and the window's close end the program as they would
-// anyway; the console is given back first.
-inline BOOL WINAPI na_koniec_konsoli(DWORD /*zdarzenie*/)
-{
-    oddaj_terminal();
-    return FALSE;
-}
-
-// Takes the console's input for keys, as `p` asks, and, for the whole
-// screen, shows a screen buffer of the program's own; false if there is no
-// console.
-inline bool wez_terminal(const Prosba& p)
-{
-    terminal.klawiatura = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-    if (terminal.klawiatura == INVALID_HANDLE_VALUE || GetConsoleMode(terminal.klawiatura, &terminal.tryb_klawiatury) == 0) {
-        terminal.klawiatura = INVALID_HANDLE_VALUE;
-        return false;
-    }
-    DWORD tryb = terminal.tryb_klawiatury & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
-    if (p.caly_ekran) {
-        const HANDLE konsola = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, OPEN_EXISTING, 0, nullptr);
-        DWORD tryb_ekranu = 0;
-        if (konsola == INVALID_HANDLE_VALUE || GetConsoleMode(konsola, &tryb_ekranu) == 0) {
-            return false;
-        }
-        // A screen buffer of its own is the console's alternate screen.
-        terminal.ekran = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                            CONSOLE_TEXTMODE_BUFFER, nullptr);
-        if (terminal.ekran == INVALID_HANDLE_VALUE) {
-            return false;
-        }
-        terminal.ekran_konsoli = konsola;
-        CONSOLE_CURSOR_INFO kursor = {1, FALSE};
-        (void)SetConsoleCursorInfo(terminal.ekran, &kursor);
-        // Keys one at a time, Ctrl-C as ever, and the mouse for the program
-        // rather than the console's own selection (QuickEdit).
-        tryb = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
-        tryb |= p.mysz ? ENABLE_MOUSE_INPUT : terminal.tryb_klawiatury & ENABLE_QUICK_EDIT_MODE;
-    }
-    (void)SetConsoleCtrlHandler(na_koniec_konsoli, TRUE);
-    (void)std::atexit(oddaj_terminal);
-    terminal.wziety = true;
-    (void)SetConsoleMode(terminal.klawiatura, tryb);
-    if (p.caly_ekran) {
-        (void)SetConsoleActiveScreenBuffer(terminal.ekran);
-    }
-    if (p.bez_czekania) {
-        (void)FlushConsoleInputBuffer(terminal.klawiatura);  // what was typed ahead
-    }
-    return true;
-}
-
-#else
+// === Inside, on POSIX ========================================================
+//
+// The give-back puts the settings back first and writes the escapes after,
+// so that a terminal whose output is stopped (Ctrl-S) still gets its line
+// mode and echo back; a write that cannot go out soon is given up on, rather
+// than waited for. It ends a synchronized update that a frame left open
+// when a signal cut it short. While it runs, no other of those signals can
+// come between: a second Ctrl-C finds the settings put back, not half done.
+// The handlers of the signals that end or stop the program (INT, TERM, HUP,
+// QUIT, TSTP) give everything back, then take their own course; after a
+// stop everything is taken again and the program draws anew.
 
 // cppcheck-suppress ctuOneDefinitionRuleViolation
 struct Terminal {
     int tty = -1;    // the controlling terminal: the keys, the settings, the window's size
     int ekran = -1;  // where the program draws: the terminal, or standard output
     int bez_czekania = -1;  // the same terminal once more, whose writes never wait, for the give-back
+    bool klawisze_bez_czekania = false;  // the terminal opened for reads that never wait
     termios tryb = {};      // the settings as found
     termios surowy = {};    // as taken
     bool caly_ekran = false;
     bool mysz = false;
     bool drugi_ekran = false;  // the caller's, left only for a stop
+    bool czekaja = false;      // the last wait ended on keys typed
+    bool zniknal = false;      // the terminal has gone, and its keys with it
     // Whether the settings are taken now.
     volatile std::sig_atomic_t wziety = 0;
     // A frame has begun a synchronized update and not yet ended it.
     volatile std::sig_atomic_t w_klatce = 0;
-    // Set by the handlers, read by the program: draw everything again (the
-    // window has changed, or the program has continued after a stop), and
-    // write what the whole screen asks for again (after a stop, the shell
-    // has had the terminal).
+    // Set by the handlers, read by rysuj_od_nowa: draw everything again
+    // (the window has changed, or the program has continued after a stop),
+    // and write what the whole screen asks for again (after a stop, the
+    // shell has had the terminal).
     volatile std::sig_atomic_t narysuj_znowu = 0;
     volatile std::sig_atomic_t wez_znowu = 0;
     // What the give-back writes, after the settings: the program's own,
@@ -239,41 +237,8 @@ inline sigset_t sygnaly_w_stopie()
     return s;
 }
 
-// Writes all of `tekst` to the terminal, `fd`, and marks a synchronized
-// update that it begins as open until one that it ends has gone out
-// whole; false once it cannot write (the terminal has gone).
-inline bool pisz_na_terminal(int fd, const char* tekst, std::size_t dlugosc)
+inline void pisz_bez_czekania(int fd, const char* tekst, std::size_t dlugosc)
 {
-    constexpr std::size_t znaki = sizeof KLATKA_PRZED - 1;
-    if (dlugosc >= znaki && std::memcmp(tekst, KLATKA_PRZED, znaki) == 0) {
-        terminal.w_klatce = 1;
-    }
-    const bool konczy = dlugosc >= znaki && std::memcmp(tekst + dlugosc - znaki, KLATKA_PO, znaki) == 0;
-    if (!pisz_wszystko(fd, tekst, dlugosc)) {
-        return false;
-    }
-    if (konczy) {
-        terminal.w_klatce = 0;
-    }
-    return true;
-}
-
-// What the give-back writes, after the settings, from now on. Safe while a
-// signal may come: the length is set only once the text is whole.
-inline void na_wyjscie(const char* tekst, std::size_t dlugosc)
-{
-    terminal.dlugosc_oddaj = 0;
-    dlugosc = std::min(dlugosc, sizeof terminal.oddaj);
-    std::memcpy(terminal.oddaj, tekst, dlugosc);
-    terminal.dlugosc_oddaj = static_cast<std::sig_atomic_t>(dlugosc);
-}
-
-// Writes `tekst` for the give-back, never waiting long: whatever cannot go
-// out within half a second (the output stopped with Ctrl-S, or gone)
-// is given up on. Safe in a signal handler: only poll and write.
-inline void pisz_bez_czekania(const char* tekst, std::size_t dlugosc)
-{
-    const int fd = terminal.bez_czekania >= 0 ? terminal.bez_czekania : terminal.ekran;
     while (dlugosc > 0) {
         pollfd co = {fd, POLLOUT, 0};
         const int gotowe = poll(&co, 1, 500);
@@ -295,6 +260,12 @@ inline void pisz_bez_czekania(const char* tekst, std::size_t dlugosc)
     }
 }
 
+// For the give-back: to the terminal opened for writes that never wait.
+inline void oddaj_bez_czekania(const char* tekst, std::size_t dlugosc)
+{
+    pisz_bez_czekania(terminal.bez_czekania >= 0 ? terminal.bez_czekania : terminal.ekran, tekst, dlugosc);
+}
+
 // Gives everything back: the settings first, then an open synchronized
 // update ended, then the program's escapes. Safe in a signal handler, and
 // called with the handlers' signals held back, so that none of them can
@@ -311,21 +282,28 @@ inline void oddaj_teraz()
     const auto dlugosc = static_cast<std::size_t>(terminal.dlugosc_oddaj);
     constexpr std::size_t znaki = sizeof KLATKA_PO - 1;
     if (terminal.w_klatce != 0 && !(dlugosc >= znaki && std::memcmp(terminal.oddaj, KLATKA_PO, znaki) == 0)) {
-        pisz_bez_czekania(KLATKA_PO, znaki);
+        oddaj_bez_czekania(KLATKA_PO, znaki);
     }
     terminal.w_klatce = 0;
-    pisz_bez_czekania(terminal.oddaj, dlugosc);
+    oddaj_bez_czekania(terminal.oddaj, dlugosc);
 }
 
-// The give-back at exit, or wherever a program gives the terminal back
-// itself.
-inline void oddaj_terminal()
+// Writes all of `tekst` to `fd`, and marks a synchronized update that it
+// begins as open until one that it ends has gone out whole.
+inline bool pisz_do(int fd, const char* tekst, std::size_t dlugosc)
 {
-    const sigset_t wszystkie = wszystkie_sygnaly();
-    sigset_t przed;
-    (void)sigprocmask(SIG_BLOCK, &wszystkie, &przed);
-    oddaj_teraz();
-    (void)sigprocmask(SIG_SETMASK, &przed, nullptr);
+    constexpr std::size_t znaki = sizeof KLATKA_PRZED - 1;
+    if (dlugosc >= znaki && std::memcmp(tekst, KLATKA_PRZED, znaki) == 0) {
+        terminal.w_klatce = 1;
+    }
+    const bool konczy = dlugosc >= znaki && std::memcmp(tekst + dlugosc - znaki, KLATKA_PO, znaki) == 0;
+    if (!pisz_wszystko(fd, tekst, dlugosc)) {
+        return false;
+    }
+    if (konczy) {
+        terminal.w_klatce = 0;
+    }
+    return true;
 }
 
 // The settings as taken: keys one at a time and no echo, and, for the
@@ -339,17 +317,17 @@ inline void wez_tryb()
 }
 
 // What the whole screen and the mouse ask of the terminal, written again
-// after a stop, when the program sees `terminal.wez_znowu`.
+// after a stop.
 inline void wez_ekran()
 {
     terminal.wez_znowu = 0;
     if (terminal.caly_ekran) {
-        (void)pisz_na_terminal(terminal.ekran, WEZ_EKRAN, sizeof WEZ_EKRAN - 1);
+        (void)pisz_do(terminal.ekran, WEZ_EKRAN, sizeof WEZ_EKRAN - 1);
     } else if (terminal.drugi_ekran) {
-        (void)pisz_na_terminal(terminal.ekran, WEZ_DRUGI_EKRAN, sizeof WEZ_DRUGI_EKRAN - 1);
+        (void)pisz_do(terminal.ekran, WEZ_DRUGI_EKRAN, sizeof WEZ_DRUGI_EKRAN - 1);
     }
     if (terminal.caly_ekran && terminal.mysz) {
-        (void)pisz_na_terminal(terminal.ekran, WEZ_MYSZ, sizeof WEZ_MYSZ - 1);
+        (void)pisz_do(terminal.ekran, WEZ_MYSZ, sizeof WEZ_MYSZ - 1);
     }
 }
 
@@ -374,7 +352,7 @@ inline void na_stop(int /*sygnal*/)
     const bool wziety = terminal.wziety != 0;
     oddaj_teraz();
     if (wziety && terminal.drugi_ekran) {
-        pisz_bez_czekania(ODDAJ_DRUGI_EKRAN, sizeof ODDAJ_DRUGI_EKRAN - 1);
+        oddaj_bez_czekania(ODDAJ_DRUGI_EKRAN, sizeof ODDAJ_DRUGI_EKRAN - 1);
     }
     (void)std::signal(SIGTSTP, SIG_DFL);
     // Raised while the handler holds it back, and so taken once with any
@@ -429,18 +407,17 @@ inline void na_zmiane(int /*sygnal*/)
     terminal.narysuj_znowu = 1;
 }
 
-// Takes the controlling terminal as `p` asks, drawing on `ekran` (the
-// terminal itself, if -1); false, with nothing changed, if there is none.
 // The handlers have no SA_RESTART, so that a wait they cut short lets the
 // program draw.
-inline bool wez_terminal(const Prosba& p, int ekran = -1)
+inline bool wez_terminal(const Prosba& p)
 {
+    terminal.klawisze_bez_czekania = p.bez_czekania;
     terminal.tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | (p.bez_czekania ? O_NONBLOCK : 0));
     if (terminal.tty < 0 || tcgetattr(terminal.tty, &terminal.tryb) != 0) {
         terminal.tty = -1;
         return false;
     }
-    terminal.ekran = ekran >= 0 ? ekran : terminal.tty;
+    terminal.ekran = p.na_wyjsciu ? STDOUT_FILENO : terminal.tty;
     terminal.caly_ekran = p.caly_ekran;
     terminal.mysz = p.mysz;
     terminal.drugi_ekran = p.drugi_ekran;
@@ -485,9 +462,9 @@ inline bool wez_terminal(const Prosba& p, int ekran = -1)
     }
     if (p.caly_ekran && p.drugi_ekran) {
         na_wyjscie(ODDAJ_TRYBY, sizeof ODDAJ_TRYBY - 1);
-        (void)pisz_na_terminal(terminal.ekran, UKRYJ_KURSOR, sizeof UKRYJ_KURSOR - 1);
+        (void)pisz_do(terminal.ekran, UKRYJ_KURSOR, sizeof UKRYJ_KURSOR - 1);
         if (p.mysz) {
-            (void)pisz_na_terminal(terminal.ekran, WEZ_MYSZ, sizeof WEZ_MYSZ - 1);
+            (void)pisz_do(terminal.ekran, WEZ_MYSZ, sizeof WEZ_MYSZ - 1);
         }
     } else if (p.caly_ekran) {
         na_wyjscie(ODDAJ_EKRAN, sizeof ODDAJ_EKRAN - 1);
@@ -496,11 +473,377 @@ inline bool wez_terminal(const Prosba& p, int ekran = -1)
     return true;
 }
 
-// Waits as ppoll does, on `co` until `czas` (for ever if null), with the
-// handlers' signals let in for the wait alone once the terminal is taken.
-inline int czekaj_z_maska(pollfd* co, nfds_t ile, const timespec* czas)
+// The give-back at exit, or wherever a program gives the terminal back
+// itself.
+inline void oddaj_terminal()
 {
-    return ppoll(co, ile, czas, terminal.z_maska ? &terminal.w_czekaniu : nullptr);
+    const sigset_t wszystkie = wszystkie_sygnaly();
+    sigset_t przed;
+    (void)sigprocmask(SIG_BLOCK, &wszystkie, &przed);
+    oddaj_teraz();
+    (void)sigprocmask(SIG_SETMASK, &przed, nullptr);
+}
+
+inline bool pisz_na_terminal(const char* tekst, std::size_t dlugosc)
+{
+    return pisz_do(terminal.ekran >= 0 ? terminal.ekran : STDOUT_FILENO, tekst, dlugosc);
+}
+
+// Safe while a signal may come: the length is set only once the text is
+// whole.
+inline void na_wyjscie(const char* tekst, std::size_t dlugosc)
+{
+    terminal.dlugosc_oddaj = 0;
+    dlugosc = std::min(dlugosc, sizeof terminal.oddaj);
+    std::memcpy(terminal.oddaj, tekst, dlugosc);
+    terminal.dlugosc_oddaj = static_cast<std::sig_atomic_t>(dlugosc);
+}
+
+// One ppoll, with the handlers' signals let in for the wait alone once the
+// terminal is taken, and the time to the nanosecond, so that the wait ends
+// when it is due and not a moment before.
+inline Czekanie czekaj_na_klawisz(const Chwila* do_kiedy, bool wejscie, bool wyjscie)
+{
+    const int klawiatura = terminal.zniknal ? -1 : terminal.tty;
+    pollfd co[3] = {{wyjscie ? STDOUT_FILENO : -1, 0, 0}, {wejscie ? STDIN_FILENO : -1, POLLIN, 0},
+                    {klawiatura, POLLIN, 0}};
+    timespec ile{};
+    if (do_kiedy != nullptr) {
+        const auto zostalo = std::max(Chwila::duration::zero(), *do_kiedy - std::chrono::steady_clock::now());
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(zostalo).count();
+        ile.tv_sec = static_cast<time_t>(ns / 1000000000);
+        ile.tv_nsec = static_cast<long>(ns % 1000000000);
+    }
+    Czekanie wynik;
+    terminal.czekaja = false;
+    if (ppoll(co, 3, do_kiedy != nullptr ? &ile : nullptr, terminal.z_maska ? &terminal.w_czekaniu : nullptr) <= 0) {
+        return wynik;
+    }
+    wynik.bez_wyjscia = co[0].revents != 0;
+    wynik.wejscie = co[1].revents != 0;
+    terminal.czekaja = (co[2].revents & POLLIN) != 0;
+    if ((co[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        terminal.zniknal = true;
+    }
+    wynik.klawisze = terminal.czekaja || terminal.zniknal;
+    return wynik;
+}
+
+// Read without waiting, and only once a wait has seen keys: a Ctrl-Z typed
+// between the wait and here throws away what was typed before it (the
+// terminal flushes its input), and a read that waited would wait with the
+// stop held back, never taking it, and gra-w-zycie-graj would wait for this
+// program's stop for ever.
+inline int czytaj_klawisze(char* dokad, std::size_t miejsce)
+{
+    if (terminal.zniknal) {
+        return -1;
+    }
+    if (!terminal.czekaja || terminal.tty < 0) {
+        return 0;
+    }
+    const int flagi = terminal.klawisze_bez_czekania ? -1 : fcntl(terminal.tty, F_GETFL);
+    const bool na_chwile = flagi >= 0 && fcntl(terminal.tty, F_SETFL, flagi | O_NONBLOCK) == 0;
+    const ssize_t n = read(terminal.tty, dokad, miejsce);
+    const int blad = errno;
+    if (na_chwile) {
+        (void)fcntl(terminal.tty, F_SETFL, flagi);
+    }
+    if (n > 0) {
+        return static_cast<int>(n);
+    }
+    terminal.czekaja = false;
+    if (n < 0 && (blad == EINTR || blad == EAGAIN)) {
+        return 0;
+    }
+    terminal.zniknal = true;
+    return -1;
+}
+
+inline bool rysuj_od_nowa()
+{
+    if (terminal.wez_znowu != 0) {
+        wez_ekran();
+    }
+    if (terminal.narysuj_znowu == 0) {
+        return false;
+    }
+    terminal.narysuj_znowu = 0;
+    return true;
+}
+
+inline Okno rozmiar_okna()
+{
+    Okno okno;
+    winsize rozmiar{};
+    if (ioctl(terminal.ekran >= 0 ? terminal.ekran : STDOUT_FILENO, TIOCGWINSZ, &rozmiar) == 0 && rozmiar.ws_row > 0 &&
+        rozmiar.ws_col > 0) {
+        okno.rzedy = rozmiar.ws_row;
+        okno.kolumny = rozmiar.ws_col;
+    }
+    return okno;
+}
+
+#else
+
+// === Inside, in a Windows console ============================================
+//
+// The keys are the console's input events, taken one at a time with no
+// echo; the whole screen is a screen buffer of the program's own, the
+// console's alternate screen, with its cursor hidden. Ctrl-C, Ctrl-Break
+// and the window's close give the console back before they end the program.
+
+// One of the two halves is built, never both; cppcheck, reading every
+// configuration at once, takes them for two definitions.
+// cppcheck-suppress ctuOneDefinitionRuleViolation
+struct Terminal {
+    HANDLE klawiatura = INVALID_HANDLE_VALUE;  // the console's input, for keys
+    DWORD tryb_klawiatury = 0;                 // its mode as found
+    HANDLE ekran = INVALID_HANDLE_VALUE;       // the screen buffer of the program's own, if it asked for one
+    HANDLE ekran_konsoli = INVALID_HANDLE_VALUE;  // the console's buffer, shown again on giving back
+    HANDLE wyjscie = INVALID_HANDLE_VALUE;     // standard output, if it is a console
+    bool wyjscie_znane = false;                // whether that has been looked at
+    bool mysz = false;
+    bool wziety = false;
+    // Set when the window has changed: draw everything again.
+    bool narysuj_znowu = false;
+    // The bytes of an event that czytaj_klawisze had no room for yet.
+    char zalegle[64] = {};
+    std::size_t ile_zalegle = 0;
+};
+inline Terminal terminal;
+
+inline void pisz_bez_czekania(int fd, const char* tekst, std::size_t dlugosc)
+{
+    (void)pisz_wszystko(fd, tekst, dlugosc);
+}
+
+// Ctrl-C, Ctrl-Break and the window's close end the program as they would
+// anyway; the console is given back first.
+inline BOOL WINAPI na_koniec_konsoli(DWORD /*zdarzenie*/)
+{
+    oddaj_terminal();
+    return FALSE;
+}
+
+inline bool wez_terminal(const Prosba& p)
+{
+    terminal.klawiatura = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (terminal.klawiatura == INVALID_HANDLE_VALUE ||
+        GetConsoleMode(terminal.klawiatura, &terminal.tryb_klawiatury) == 0) {
+        terminal.klawiatura = INVALID_HANDLE_VALUE;
+        return false;
+    }
+    terminal.mysz = p.caly_ekran && p.mysz;
+    DWORD tryb = terminal.tryb_klawiatury & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+    if (p.caly_ekran) {
+        const HANDLE konsola = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr);
+        DWORD tryb_ekranu = 0;
+        if (konsola == INVALID_HANDLE_VALUE || GetConsoleMode(konsola, &tryb_ekranu) == 0) {
+            return false;
+        }
+        // A screen buffer of its own is the console's alternate screen.
+        terminal.ekran = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                   nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+        if (terminal.ekran == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        terminal.ekran_konsoli = konsola;
+        CONSOLE_CURSOR_INFO kursor = {1, FALSE};
+        (void)SetConsoleCursorInfo(terminal.ekran, &kursor);
+        // Keys one at a time, Ctrl-C as ever, and the mouse for the program
+        // rather than the console's own selection (QuickEdit).
+        tryb = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
+        tryb |= p.mysz ? ENABLE_MOUSE_INPUT : terminal.tryb_klawiatury & ENABLE_QUICK_EDIT_MODE;
+    }
+    (void)SetConsoleCtrlHandler(na_koniec_konsoli, TRUE);
+    (void)std::atexit(oddaj_terminal);
+    terminal.wziety = true;
+    (void)SetConsoleMode(terminal.klawiatura, tryb);
+    if (p.caly_ekran) {
+        (void)SetConsoleActiveScreenBuffer(terminal.ekran);
+    }
+    if (p.bez_czekania) {
+        (void)FlushConsoleInputBuffer(terminal.klawiatura);  // what was typed ahead
+    }
+    return true;
+}
+
+inline void oddaj_terminal()
+{
+    if (!terminal.wziety) {
+        return;
+    }
+    terminal.wziety = false;
+    (void)SetConsoleMode(terminal.klawiatura, terminal.tryb_klawiatury);
+    if (terminal.ekran_konsoli != INVALID_HANDLE_VALUE) {
+        (void)SetConsoleActiveScreenBuffer(terminal.ekran_konsoli);
+    }
+}
+
+// Standard output, if it is a console; looked at once.
+inline HANDLE konsola_wyjscia()
+{
+    if (!terminal.wyjscie_znane) {
+        terminal.wyjscie_znane = true;
+        const HANDLE wyjscie = GetStdHandle(STD_OUTPUT_HANDLE);
+        DWORD tryb = 0;
+        if (wyjscie != INVALID_HANDLE_VALUE && GetConsoleMode(wyjscie, &tryb) != 0) {
+            terminal.wyjscie = wyjscie;
+        }
+    }
+    return terminal.wyjscie;
+}
+
+// To a console with WriteConsoleA, which may take less than it is given; one
+// that takes nothing has gone.
+inline bool pisz_na_terminal(const char* tekst, std::size_t dlugosc)
+{
+    const HANDLE dokad = terminal.ekran != INVALID_HANDLE_VALUE ? terminal.ekran : konsola_wyjscia();
+    if (dokad == INVALID_HANDLE_VALUE) {
+        return pisz_wszystko(1, tekst, dlugosc);
+    }
+    while (dlugosc > 0) {
+        DWORD teraz = 0;
+        if (WriteConsoleA(dokad, tekst, static_cast<DWORD>(dlugosc), &teraz, nullptr) == 0 || teraz == 0) {
+            return false;
+        }
+        tekst += teraz;
+        dlugosc -= teraz;
+    }
+    return true;
+}
+
+inline void na_wyjscie(const char* /*tekst*/, std::size_t /*dlugosc*/) {}
+
+inline HANDLE bufor_ekranu()
+{
+    return terminal.ekran;
+}
+
+inline Czekanie czekaj_na_klawisz(const Chwila* do_kiedy, bool wejscie, bool /*wyjscie*/)
+{
+    Czekanie wynik;
+    if (wejscie) {
+        wynik.wejscie = true;
+        return wynik;
+    }
+    if (terminal.ile_zalegle > 0) {
+        wynik.klawisze = true;
+        return wynik;
+    }
+    DWORD ms = INFINITE;
+    if (do_kiedy != nullptr) {
+        const auto teraz = std::chrono::steady_clock::now();
+        ms = *do_kiedy > teraz
+                 ? static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(*do_kiedy - teraz).count())
+                 : 0;
+    }
+    if (terminal.klawiatura != INVALID_HANDLE_VALUE) {
+        wynik.klawisze = WaitForSingleObject(terminal.klawiatura, ms) != WAIT_TIMEOUT;
+    } else if (ms != INFINITE) {
+        Sleep(ms);
+    }
+    return wynik;
+}
+
+// An input event as the bytes that a terminal sends for it, into `dokad`
+// (room for 64); how many. A key that repeats comes as many times as it
+// has room for.
+inline std::size_t jako_bajty(const INPUT_RECORD& z, char* dokad)
+{
+    std::size_t n = 0;
+    if (z.EventType == KEY_EVENT && z.Event.KeyEvent.bKeyDown) {
+        const WORD vk = z.Event.KeyEvent.wVirtualKeyCode;
+        const char c = z.Event.KeyEvent.uChar.AsciiChar;
+        const char* tekst = vk == VK_UP ? "\x1b[A" : vk == VK_DOWN ? "\x1b[B" : vk == VK_RIGHT ? "\x1b[C"
+                          : vk == VK_LEFT ? "\x1b[D" : vk == VK_ESCAPE ? "\x1b" : nullptr;
+        const char jeden[2] = {c, '\0'};
+        if (tekst == nullptr && c != 0) {
+            tekst = jeden;
+        }
+        const std::size_t dlugosc = tekst != nullptr ? std::strlen(tekst) : 0;
+        for (WORD i = 0; dlugosc > 0 && i < std::max<WORD>(1, z.Event.KeyEvent.wRepeatCount) && n + dlugosc <= 64;
+             ++i) {
+            std::memcpy(dokad + n, tekst, dlugosc);
+            n += dlugosc;
+        }
+    } else if (z.EventType == MOUSE_EVENT && terminal.mysz) {
+        // As an SGR report: the left button 0, the right 2, 32 more while
+        // it moves, M for held and m for none; the wheel and a double click
+        // are none of the program's.
+        const MOUSE_EVENT_RECORD& m = z.Event.MouseEvent;
+        CONSOLE_SCREEN_BUFFER_INFO stan;
+        if ((m.dwEventFlags != 0 && m.dwEventFlags != MOUSE_MOVED) ||
+            GetConsoleScreenBufferInfo(terminal.ekran, &stan) == 0) {
+            return 0;
+        }
+        const bool lewy = (m.dwButtonState & FROM_LEFT_1ST_BUTTON_PRESSED) != 0;
+        const bool prawy = (m.dwButtonState & RIGHTMOST_BUTTON_PRESSED) != 0;
+        const int przycisk = !lewy && !prawy ? 0 : (lewy ? 0 : 2) | (m.dwEventFlags == MOUSE_MOVED ? 32 : 0);
+        const int zapisane = std::snprintf(dokad, 64, "\x1b[<%d;%d;%d%c", przycisk,
+                                           m.dwMousePosition.X - stan.srWindow.Left + 1,
+                                           m.dwMousePosition.Y - stan.srWindow.Top + 1, lewy || prawy ? 'M' : 'm');
+        n = zapisane > 0 ? static_cast<std::size_t>(std::min(zapisane, 63)) : 0;
+    } else if (z.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        terminal.narysuj_znowu = true;
+    }
+    return n;
+}
+
+inline int czytaj_klawisze(char* dokad, std::size_t miejsce)
+{
+    if (terminal.klawiatura == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    std::size_t n = 0;
+    for (;;) {
+        const std::size_t teraz = std::min(terminal.ile_zalegle, miejsce - n);
+        std::memcpy(dokad + n, terminal.zalegle, teraz);
+        std::memmove(terminal.zalegle, terminal.zalegle + teraz, terminal.ile_zalegle - teraz);
+        terminal.ile_zalegle -= teraz;
+        n += teraz;
+        DWORD ile = 0;
+        if (n == miejsce || terminal.ile_zalegle > 0) {
+            break;
+        }
+        INPUT_RECORD zdarzenie;
+        DWORD przeczytane = 0;
+        if (GetNumberOfConsoleInputEvents(terminal.klawiatura, &ile) == 0 ||
+            (ile > 0 && (ReadConsoleInputA(terminal.klawiatura, &zdarzenie, 1, &przeczytane) == 0 || przeczytane == 0))) {
+            return n > 0 ? static_cast<int>(n) : -1;
+        }
+        if (ile == 0) {
+            break;
+        }
+        terminal.ile_zalegle = jako_bajty(zdarzenie, terminal.zalegle);
+    }
+    return static_cast<int>(n);
+}
+
+inline bool rysuj_od_nowa()
+{
+    const bool znowu = terminal.narysuj_znowu;
+    terminal.narysuj_znowu = false;
+    return znowu;
+}
+
+inline Okno rozmiar_okna()
+{
+    Okno okno;
+    CONSOLE_SCREEN_BUFFER_INFO stan;
+    const HANDLE dokad = terminal.ekran != INVALID_HANDLE_VALUE ? terminal.ekran : konsola_wyjscia();
+    if (GetConsoleScreenBufferInfo(dokad, &stan) != 0) {
+        const int rzedy = stan.srWindow.Bottom - stan.srWindow.Top + 1;
+        const int kolumny = stan.srWindow.Right - stan.srWindow.Left + 1;
+        if (rzedy > 0 && kolumny > 0) {
+            okno.rzedy = rzedy;
+            okno.kolumny = kolumny;
+        }
+    }
+    return okno;
 }
 
 #endif
