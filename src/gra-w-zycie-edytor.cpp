@@ -215,51 +215,17 @@ void zapisz()
 
 // === The file ==============================================================
 
-// The next whole number of `tekst` from `i` on, after white space, as the
-// game reads one; false where there is none, or it does not fit in an int,
-// which end the dialogue as they end the game's.
-bool liczba(const std::string& tekst, std::size_t& i, long long& wynik)
-{
-    while (i < tekst.size() && std::strchr(" \t\r\n\v\f", tekst[i]) != nullptr && tekst[i] != '\0') {
-        ++i;
-    }
-    bool minus = false;
-    if (i < tekst.size() && (tekst[i] == '-' || tekst[i] == '+')) {
-        minus = tekst[i++] == '-';
-    }
-    if (i >= tekst.size() || tekst[i] < '0' || tekst[i] > '9') {
-        return false;
-    }
-    long long n = 0;
-    while (i < tekst.size() && tekst[i] >= '0' && tekst[i] <= '9') {
-        n = n * 10 + (tekst[i++] - '0');
-        if (n > 2147483648LL) {
-            return false;
-        }
-    }
-    wynik = minus ? -n : n;
-    return wynik >= -2147483648LL && wynik <= 2147483647LL;
-}
-
 // Brings to life the cells that the dialogue `tekst` gives, as the game
-// would: pairs until a column of 0 or anything that is no number, -1 for
-// the board filled at random, pairs off the board passed over.
+// would (see pliki.h), or fills the board at random for its -1.
 void wczytaj_dialog(const std::string& tekst)
 {
-    std::size_t i = 0;
-    long long kolumna = 0;
-    long long rzad = 0;
-    while (liczba(tekst, i, kolumna) && kolumna != 0) {
-        if (kolumna == -1) {
-            wypelnij_losowo();
-            break;
-        }
-        if (!liczba(tekst, i, rzad)) {
-            break;
-        }
-        if (kolumna >= 1 && kolumna <= KOLUMNY && rzad >= 1 && rzad <= RZEDY) {
+    std::vector<std::pair<int, int>> komorki;
+    if (komorki_dialogu(tekst, komorki)) {
+        for (const auto& [kolumna, rzad] : komorki) {
             E.zywa[rzad - 1][kolumna - 1] = true;
         }
+    } else {
+        wypelnij_losowo();
     }
     E.zmiany.clear();  // the board as opened is where undoing stops
 }

@@ -5,7 +5,8 @@
 //
 // Reads a pattern in any of the formats that Life programs and pattern
 // collections keep them in (RLE, plaintext, Life 1.05 and 1.06, any of them
-// gzipped), told apart by their content and not their names, and writes
+// gzipped), or the game's own dialogue, so that one may be turned and
+// moved too, told apart by their content and not their names, and writes
 // what the game takes on its standard input: one column and row per line,
 // each on the board, then 0, then a blank line and the pattern's name, size
 // and comments, which the game never reads.
@@ -14,8 +15,9 @@
 // viewer and the editor save a board, is read with every cell where it
 // stands on that plane.
 //
-// A pattern for another rule, one too big for the 70 x 20 board, or an
-// empty one is refused, with one line on standard error (which begins with
+// A pattern for another rule, one too big for the 70 x 20 board (saying so
+// if it would fit turned, with the option that turns it), an empty one, or
+// an empty file is refused, with one line on standard error (which begins with
 // the name that --caller gives, when the editor or the one command runs it
 // for a player), and nothing goes to standard output: a picture that runs
 // differently here, or is cut at the board's edge, is worse than none. Memory stays bounded whatever the file
@@ -201,6 +203,7 @@ public:
 
     std::size_t size() const { return ile_; }
     bool empty() const { return ile_ == 0; }
+    const std::string& tekst() const { return tekst_; }
     std::string_view operator[](std::size_t n) const
     {
         if (ostatnia_ == n) {
@@ -677,6 +680,31 @@ bool life105_wczytaj(const Linie& l, Wzor& w, Blad& b)
     return true;
 }
 
+// === The game's dialogue ====================================================
+//
+// What the game reads and this program writes: pairs of column and row on
+// the board, from 1, until 0, read as the game reads them (pliki.h). The
+// cells stand where they are on the board, which is the box it declares.
+
+bool dialog_test(const Linie& l)
+{
+    return to_dialog(l.tekst());
+}
+
+bool dialog_wczytaj(const Linie& l, Wzor& w, Blad& b)
+{
+    std::vector<std::pair<int, int>> komorki;
+    if (!komorki_dialogu(l.tekst(), komorki)) {
+        return blad(b, "to dialog gry, ktory wypelnia plansze losowo (-1): nie ma w nim komorek do ustawienia");
+    }
+    for (const auto& [kolumna, rzad] : komorki) {
+        (void)dodaj(w, kolumna - 1, rzad - 1, b, 0);
+    }
+    w.pole_szerokosc = KOLUMNY;
+    w.pole_wysokosc = RZEDY;
+    return true;
+}
+
 // === Reading the file =======================================================
 
 // All of the file, or of what a gzipped one unpacks to, up to the limit.
@@ -684,7 +712,7 @@ bool wczytaj_plik(std::FILE* plik, const char* nazwa, std::string& tekst, Blad& 
 {
     const Odczyt odczyt = wczytaj(plik, tekst);
     if (odczyt == Odczyt::za_duzy) {
-        return blad(b, "plik wiekszy niz 16 MiB: to nie jest wzor na te plansze");
+        return blad(b, ZA_DUZY_PLIK);
     }
     if (odczyt == Odczyt::blad) {
         const int powod = errno;
@@ -742,25 +770,35 @@ constexpr Format FORMATY[] = {
     {life106_test, life106_wczytaj},
     {life105_test, life105_wczytaj},
     {rle_test, rle_wczytaj},
+    {dialog_test, dialog_wczytaj},  // after RLE, whose runs may begin with a count
     {plaintext_test, plaintext_wczytaj},
 };
 
+// The formats read, as a refusal names them.
+constexpr char CZYTAM[] = "czytam dialog gry (jak wzory/*.txt), RLE, plaintext (.cells), Life 1.05 i 1.06, tez spakowane gzip";
+
 bool wczytaj_wzor(std::string tekst, Wzor& w, Blad& b)
 {
-    if (tekst.size() >= 2 && static_cast<unsigned char>(tekst[0]) == 0x1f &&
-        static_cast<unsigned char>(tekst[1]) == 0x8b && !rozpakuj(tekst, b)) {
+    const bool spakowany = tekst.size() >= 2 && static_cast<unsigned char>(tekst[0]) == 0x1f &&
+                           static_cast<unsigned char>(tekst[1]) == 0x8b;
+    if (spakowany && !rozpakuj(tekst, b)) {
         return false;
     }
     // A UTF-8 byte-order mark, as some editors on Windows begin a file.
     if (zaczyna(tekst, "\xef\xbb\xbf")) {
         tekst.erase(0, 3);
     }
+    // As the editor leaves a file that its output went to, after q.
+    if (tekst.find_first_not_of(" \t\r\n\v\f") == std::string::npos) {
+        return blad(b, std::string(spakowany ? "rozpakowany plik" : "plik") +
+                           (tekst.empty() ? " jest pusty" : " jest pusty: same odstepy i konce linii"));
+    }
     if (zaczyna(tekst, "[M2]")) {
         return blad(b, "to plik macrocell ([M2]), ktorego ten program nie czyta; zapisany jako RLE (na przyklad w "
                        "Golly) da sie przeczytac");
     }
     if (tekst.find('\0') != std::string::npos) {
-        return blad(b, "to nie jest plik tekstowy; czytam RLE, plaintext (.cells), Life 1.05 i 1.06, tez spakowane gzip");
+        return blad(b, std::string("to nie jest plik tekstowy; ") + CZYTAM);
     }
     const Linie l(tekst);
     for (const Format& format : FORMATY) {
@@ -768,7 +806,7 @@ bool wczytaj_wzor(std::string tekst, Wzor& w, Blad& b)
             return format.wczytaj(l, w, b);
         }
     }
-    return blad(b, "nie rozpoznaje formatu; czytam RLE, plaintext (.cells), Life 1.05 i 1.06, tez spakowane gzip");
+    return blad(b, std::string("nie rozpoznaje formatu; ") + CZYTAM);
 }
 
 // === The rule ===============================================================
@@ -990,19 +1028,30 @@ int przerob(const Ustawienia& u)
     const auto komorki = ustaw(w, u.obroty, szerokosc, wysokosc);
     const std::string rozmiar = std::to_string(szerokosc) + " x " + std::to_string(wysokosc);
     // The size as the pattern is turned, which a refusal says.
-    const std::string jak_obrocony =
-        std::count(u.obroty.begin(), u.obroty.end(), 'r') % 2 == 1 ? " (po obrocie o cwierc)" : "";
-    if (szerokosc > KOLUMNY || wysokosc > RZEDY || w.za_wiele) {
-        odmowa(u, {"wzor ma " + rozmiar + " komorek" + jak_obrocony + " i nie miesci sie na planszy 70 x 20"});
+    const bool obrocony = std::count(u.obroty.begin(), u.obroty.end(), 'r') % 2 == 1;
+    const std::string jak_obrocony = obrocony ? " (po obrocie o cwierc)" : "";
+    // Whether a box of that size fits on the board, centred or from --at.
+    const auto miesci_sie = [&u](std::int64_t s, std::int64_t h) {
+        return s <= KOLUMNY && h <= RZEDY && (!u.przy || (u.kolumna - 1 + s <= KOLUMNY && u.rzad - 1 + h <= RZEDY));
+    };
+    if (!miesci_sie(szerokosc, wysokosc) || w.za_wiele) {
+        // A pattern that would fit turned the other way says so, with the
+        // option that turns it.
+        std::int64_t s = 0;
+        std::int64_t h = 0;
+        const std::string rada = w.za_wiele || (ustaw(w, u.obroty + 'r', s, h), !miesci_sie(s, h)) ? ""
+                                 : obrocony ? ", ale bez tego obrotu (o jedno --rotate mniej) sie miesci"
+                                            : ", ale obrocony o cwierc (--rotate) sie miesci";
+        const bool na_planszy = szerokosc <= KOLUMNY && wysokosc <= RZEDY && !w.za_wiele;
+        const std::string skad = u.przy && na_planszy ? " i od kolumny " + std::to_string(u.kolumna) + ", rzedu " +
+                                              std::to_string(u.rzad) + " nie miesci sie"
+                                        : " i nie miesci sie";
+        odmowa(u, {"wzor ma " + rozmiar + " komorek" + jak_obrocony + skad + " na planszy 70 x 20" + rada});
     }
     // Centred, what is left over going to the right and the bottom; or with
     // its top left corner where asked.
     const std::int64_t kolumna = u.przy ? u.kolumna : (KOLUMNY - szerokosc) / 2 + 1;
     const std::int64_t rzad = u.przy ? u.rzad : (RZEDY - wysokosc) / 2 + 1;
-    if (kolumna - 1 + szerokosc > KOLUMNY || rzad - 1 + wysokosc > RZEDY) {
-        odmowa(u, {"wzor ma " + rozmiar + " komorek" + jak_obrocony + " i od kolumny " + std::to_string(kolumna) +
-                   ", rzedu " + std::to_string(rzad) + " nie miesci sie na planszy 70 x 20"});
-    }
 
     std::string dialog;
     for (const auto& [x, y] : komorki) {
@@ -1031,7 +1080,8 @@ constexpr char UZYCIE[] =
     "Uzycie: gra-w-zycie-wzor [--at KOLUMNA RZAD] [--rotate]... [--flip] PLIK\n"
     "\n"
     "Zamienia wzor z pliku RLE (.rle), plaintext (.cells), Life 1.05 albo 1.06\n"
-    "(.lif), tez spakowany gzip, na odpowiedzi dla gry w zycie, na przyklad:\n"
+    "(.lif), tez spakowany gzip, albo dialog gry (jak wzory/*.txt, komorki na\n"
+    "swoich miejscach) na odpowiedzi dla gry w zycie, na przyklad:\n"
     "  gra-w-zycie-wzor copperhead.rle | gra-w-zycie | gra-w-zycie-wolno\n"
     "PLIK - to standardowe wejscie. Wzor staje na srodku planszy 70 x 20.\n"
     "\n"

@@ -61,8 +61,10 @@ constexpr int RZEDY = 20;
 // === Messages ================================================================
 
 // A file, a dialogue or a program's output is read up to this much; no
-// pattern for the 70 x 20 board comes near it.
+// pattern for the 70 x 20 board comes near it. A file past it is refused
+// in these words, by every program that reads one.
 constexpr std::size_t NAJWIEKSZY_PLIK = 16 << 20;
+constexpr char ZA_DUZY_PLIK[] = "plik wiekszy niz 16 MiB: to nie jest wzor na te plansze";
 
 // `tekst` as it may be shown on a terminal: control characters, an escape
 // among them, would act on the terminal that shows it. That is the C0
@@ -185,7 +187,7 @@ inline std::string wczytaj_plik(const char* nazwa, std::string& tekst)
     const int blad = errno;
     (void)std::fclose(f);
     if (odczyt == Odczyt::za_duzy) {
-        return "plik jest wiekszy niz 16 MiB";
+        return ZA_DUZY_PLIK;
     }
     if (odczyt == Odczyt::blad) {
         return nie_da_sie(nazwa, "nie da sie przeczytac pliku", blad);
@@ -203,6 +205,55 @@ inline bool to_dialog(const std::string& tekst)
     }
     const std::size_t cyfra = (tekst[i] == '-' || tekst[i] == '+') ? i + 1 : i;
     return cyfra < tekst.size() && tekst[cyfra] >= '0' && tekst[cyfra] <= '9';
+}
+
+// The next whole number of `tekst` from `i` on, after white space, as the
+// game reads one; false where there is none, or it does not fit in an int,
+// which end the dialogue as they end the game's.
+inline bool liczba_dialogu(const std::string& tekst, std::size_t& i, long long& wynik)
+{
+    while (i < tekst.size() && std::strchr(" \t\r\n\v\f", tekst[i]) != nullptr && tekst[i] != '\0') {
+        ++i;
+    }
+    bool minus = false;
+    if (i < tekst.size() && (tekst[i] == '-' || tekst[i] == '+')) {
+        minus = tekst[i++] == '-';
+    }
+    if (i >= tekst.size() || tekst[i] < '0' || tekst[i] > '9') {
+        return false;
+    }
+    long long n = 0;
+    while (i < tekst.size() && tekst[i] >= '0' && tekst[i] <= '9') {
+        n = n * 10 + (tekst[i++] - '0');
+        if (n > 2147483648LL) {
+            return false;
+        }
+    }
+    wynik = minus ? -n : n;
+    return wynik >= -2147483648LL && wynik <= 2147483647LL;
+}
+
+// The cells, column and row from 1, that the dialogue `tekst` brings to
+// life, as the game would: pairs until a column of 0 or anything that is no
+// number, pairs off the board passed over. False if it asks for the board
+// filled at random (-1), which the game does in place of every cell before.
+inline bool komorki_dialogu(const std::string& tekst, std::vector<std::pair<int, int>>& komorki)
+{
+    std::size_t i = 0;
+    long long kolumna = 0;
+    long long rzad = 0;
+    while (liczba_dialogu(tekst, i, kolumna) && kolumna != 0) {
+        if (kolumna == -1) {
+            return false;
+        }
+        if (!liczba_dialogu(tekst, i, rzad)) {
+            break;
+        }
+        if (kolumna >= 1 && kolumna <= KOLUMNY && rzad >= 1 && rzad <= RZEDY) {
+            komorki.emplace_back(static_cast<int>(kolumna), static_cast<int>(rzad));
+        }
+    }
+    return true;
 }
 
 // === Writing =================================================================

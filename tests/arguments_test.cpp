@@ -188,17 +188,18 @@ struct Refused {
     const char* name;
     std::string file;     // under the test's own folder
     std::string shown;    // the file's name as the line shows it
-    std::string reason;   // as the editor and the one command say it
-    std::string converter;  // as the converter says it, where it says it otherwise
+    std::string reason;   // as the editor, the one command and the converter say it
+    const char* contents = nullptr;  // the file's, where the test writes it
 };
 
 void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
 
 class FileRefused : public testing::TestWithParam<Refused> {};
 
-// A file that cannot be read is refused, with status 1, in one line that
-// says why in Polish where people meet the reason, by the editor, the one
-// command and the converter alike.
+// A file that cannot be read, or holds nothing to play, is refused, with
+// status 1, in one line that says why in Polish where people meet the
+// reason, in the same words by the editor, the one command and the
+// converter.
 TEST_P(FileRefused, SaysWhyInPolish)
 {
     const Refused& c = GetParam();
@@ -213,6 +214,8 @@ TEST_P(FileRefused, SaysWhyInPolish)
         std::ofstream(path, std::ios::binary) << std::string((16 << 20) + 1, '#');
     } else if (c.file == "folder") {
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    } else if (c.contents != nullptr) {
+        std::ofstream(path, std::ios::binary) << c.contents;
     } else if (c.file == "zamkniety.rle") {
         if (geteuid() == 0) {
             GTEST_SKIP() << "root may read any file";
@@ -227,9 +230,7 @@ TEST_P(FileRefused, SaysWhyInPolish)
         const Said said = SaidBy(command);
         EXPECT_EQ(said.status, 1);
         EXPECT_EQ(said.out, "");
-        const std::string reason =
-            std::string(program) == "gra-w-zycie-wzor" && !c.converter.empty() ? c.converter : c.reason;
-        EXPECT_EQ(said.errors, std::string(program) + ": " + folder.path() + "/" + c.shown + ": " + reason + "\n");
+        EXPECT_EQ(said.errors, std::string(program) + ": " + folder.path() + "/" + c.shown + ": " + c.reason + "\n");
     }
     (void)remove(path.c_str());
     (void)rmdir(path.c_str());
@@ -237,15 +238,20 @@ TEST_P(FileRefused, SaysWhyInPolish)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileRefused, testing::Values(
-    Refused{"NoSuchFile", "nie-ma-takiego.rle", "nie-ma-takiego.rle", "nie da sie otworzyc pliku: nie ma takiego pliku",
-            ""},
-    Refused{"NotAllowed", "zamkniety.rle", "zamkniety.rle", "nie da sie otworzyc pliku: nie wolno go czytac", ""},
-    Refused{"AFolder", "folder", "folder", "to folder, a nie plik", ""},
-    Refused{"TooBig", "za-duzy.rle", "za-duzy.rle", "plik jest wiekszy niz 16 MiB",
-            "plik wiekszy niz 16 MiB: to nie jest wzor na te plansze"},
+    Refused{"NoSuchFile", "nie-ma-takiego.rle", "nie-ma-takiego.rle", "nie da sie otworzyc pliku: nie ma takiego pliku"},
+    Refused{"NotAllowed", "zamkniety.rle", "zamkniety.rle", "nie da sie otworzyc pliku: nie wolno go czytac"},
+    Refused{"AFolder", "folder", "folder", "to folder, a nie plik"},
+    Refused{"TooBig", "za-duzy.rle", "za-duzy.rle", "plik wiekszy niz 16 MiB: to nie jest wzor na te plansze"},
+    // As `gra-w-zycie-edytor wzory/szybowiec.txt > moj.txt` and q leave it.
+    Refused{"Empty", "moj.txt", "moj.txt", "plik jest pusty", ""},
+    Refused{"OnlyLineEnds", "moj.txt", "moj.txt", "plik jest pusty: same odstepy i konce linii", "\n\n"},
+    Refused{"NoFormatRead", "moj.txt", "moj.txt",
+            "nie rozpoznaje formatu; czytam dialog gry (jak wzory/*.txt), RLE, plaintext (.cells), Life 1.05 i 1.06, "
+            "tez spakowane gzip",
+            "Ala ma kota\n"},
     // A CSI as one byte, which a terminal may take as ESC [, and an escape.
     Refused{"ControlsInTheName", "a\x9b" "31m\x1b[2Jb.rle", "a?31m?[2Jb.rle",
-            "nie da sie otworzyc pliku: nie ma takiego pliku", ""}),
+            "nie da sie otworzyc pliku: nie ma takiego pliku"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

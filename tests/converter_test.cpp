@@ -45,6 +45,8 @@ Converted Convert(const std::vector<std::string>& arguments, const std::string& 
         c.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         c.out = converter.output();
         c.errors = converter.errors();
+        // A Windows build's line ends on standard error are CR LF.
+        c.errors.erase(std::remove(c.errors.begin(), c.errors.end(), '\r'), c.errors.end());
         if (status != -1 && WIFSIGNALED(status)) {
             c.errors += "killed by " + DescribeStatus(status);
         }
@@ -238,8 +240,22 @@ INSTANTIATE_TEST_SUITE_P(Files, Refusals, testing::Values(
     // Refused for its rule, not for its bare #P.
     RefusalCase{"Life105RuleWithABareP", "", "regula B234", "#Life 1.05\n#R B234\n#P\n.**\n**.\n"},
     RefusalCase{"Garbage", "garbage.txt", "nie rozpoznaje formatu"},
+    // The line names every format read, the game's own dialogue among them,
+    // which the editor and the one command read too.
+    RefusalCase{"GarbageNamesTheFormats", "garbage.txt",
+                "nie rozpoznaje formatu; czytam dialog gry (jak wzory/*.txt), RLE, plaintext (.cells), Life 1.05 i "
+                "1.06, tez spakowane gzip"},
+    // As the editor leaves a file that its output went to, after q.
+    RefusalCase{"AnEmptyFile", "", ": plik jest pusty\n", ""},
+    RefusalCase{"OnlyLineEndsAndBlanks", "", ": plik jest pusty: same odstepy i konce linii\n", " \n\r\n\t\n"},
+    RefusalCase{"OnlyAByteOrderMark", "", ": plik jest pusty\n", "\xef\xbb\xbf"},
+    // A dialogue that fills the board at random has no cells to place.
+    RefusalCase{"ARandomDialogue", "", "to dialog gry, ktory wypelnia plansze losowo (-1)", "34 10\n-1\n"},
+    RefusalCase{"AnEmptyDialogue", "", "ani jednej zywej", "0\n"},
     RefusalCase{"AMalformedLine", "bad-line.lif", "linia 3: "},
     RefusalCase{"ATruncatedGzip", "", "gzip", TruncatedGzip()},
+    RefusalCase{"AnEmptyFileGzipped", "", ": rozpakowany plik jest pusty\n",
+                std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00", 20)},
     RefusalCase{"AMissingFile", "no-such-file.rle", "nie da sie otworzyc"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -326,6 +342,16 @@ INSTANTIATE_TEST_SUITE_P(Files, Accepted, testing::Values(
                  {{37, 11}, {38, 12}, {36, 13}, {37, 13}, {38, 13}}, "10 x 10 komorek"},
     AcceptedCase{"APlaintextBoxWithDeadRows", "!Name: Box\n.....\n..O\n...O\n.OOO\n.....\n",
                  {{35, 9}, {36, 10}, {34, 11}, {35, 11}, {36, 11}}, "5 x 5 komorek"},
+    // The game's own dialogue, read as the game reads it, its cells where
+    // they stand on the board, which is its box; pairs off the board are
+    // passed over, and what follows the 0, or a word, is not read.
+    AcceptedCase{"TheGamesDialogue", "34 10 35 10\n36 10 0\nMigacz.\n", {{34, 10}, {35, 10}, {36, 10}},
+                 "70 x 20 komorek, 3 zywych, od kolumny 1, rzedu 1"},
+    AcceptedCase{"ADialogueWithPairsOffTheBoard", "+1 1\n71 5\n5 21\n-2 3\n70 20 slowo 3 3 0\n",
+                 {{1, 1}, {70, 20}}, "2 zywych"},
+    AcceptedCase{"ADialogueCutShort", "5 5 6", {{5, 5}}},
+    // A run may begin with a count: that is RLE, not a dialogue.
+    AcceptedCase{"RleWithoutAHeaderBeginningWithACount", "2o$obo!\n", {{34, 10}, {35, 10}, {34, 11}, {36, 11}}},
     // A declared box too big for the board, around cells that fit, gives
     // way to the box of the cells.
     AcceptedCase{"ABoxTooBigAroundAGlider", "x = 72, y = 5\nbo$2bo$3o!\n", kGliderCentred, "3 x 3 komorek"}),
@@ -677,7 +703,11 @@ TEST(Placement, ATallPatternFitsTurned)
 {
     const TemporaryFile made("tall.rle");
     std::ofstream(made.path()) << "x = 20, y = 21\no19$19bo$o!\n";
-    EXPECT_EQ(Convert({made.path()}).status, 1);
+    const Converted refused = Convert({made.path()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors, "gra-w-zycie-wzor: " + made.path() +
+                                  ": wzor ma 20 x 21 komorek i nie miesci sie na planszy 70 x 20, ale obrocony o "
+                                  "cwierc (--rotate) sie miesci\n");
     const Converted c = Convert({"--rotate", made.path()});
     ASSERT_EQ(c.status, 0) << c.errors;
     std::string error;
@@ -811,5 +841,168 @@ INSTANTIATE_TEST_SUITE_P(Inputs, HostileFiles, testing::Values(
         }
         return name;
     });
+
+// The converter with `options` on a file that holds `contents`.
+Converted ConvertFile(const std::string& contents, std::vector<std::string> options)
+{
+    const TemporaryFile made("pattern");
+    std::ofstream(made.path(), std::ios::binary) << contents;
+    options.push_back(made.path());
+    return Convert(options);
+}
+
+struct TurnCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string contents;
+    std::string says;  // the end of the refusal
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+
+class FitsTurned : public testing::TestWithParam<TurnCase> {};
+
+// A pattern refused as too big, that a quarter turn more or less would fit
+// where it is asked to stand, says so with the option that turns it; one
+// that fits neither way does not.
+TEST_P(FitsTurned, TheRefusalSaysWhichWayItFits)
+{
+    const TurnCase& t = GetParam();
+    const Converted c = ConvertFile(t.contents, t.options);
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_EQ(c.out, "");
+    EXPECT_EQ(std::count(c.errors.begin(), c.errors.end(), '\n'), 1) << c.errors;
+    const std::string end = t.says + "\n";
+    EXPECT_TRUE(c.errors.size() >= end.size() && c.errors.compare(c.errors.size() - end.size(), end.size(), end) == 0)
+        << c.errors;
+}
+
+const std::string kTurnIt = "nie miesci sie na planszy 70 x 20, ale obrocony o cwierc (--rotate) sie miesci";
+const std::string kTurnItBack = "nie miesci sie na planszy 70 x 20, ale bez tego obrotu (o jedno --rotate mniej) sie miesci";
+const std::string kNeither = "nie miesci sie na planszy 70 x 20";
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FitsTurned, testing::Values(
+    TurnCase{"TallerThanTheBoard", {}, "x = 20, y = 21\no19$19bo$o!\n", "wzor ma 20 x 21 komorek i " + kTurnIt},
+    TurnCase{"TallAndMirrored", {"--flip"}, "x = 20, y = 21\no19$19bo$o!\n", kTurnIt},
+    TurnCase{"TurnedTwice", {"--rotate", "--rotate"}, "x = 20, y = 21\no19$19bo$o!\n", kTurnIt},
+    TurnCase{"TurnedTooTall", {"--rotate"}, "x = 21, y = 2\n21o$o!\n",
+             "wzor ma 2 x 21 komorek (po obrocie o cwierc) i " + kTurnItBack},
+    TurnCase{"TurnedThriceTooTall", {"--rotate", "--rotate", "--rotate"}, "x = 21, y = 2\n21o$o!\n", kTurnItBack},
+    // The board turned, 20 x 70.
+    TurnCase{"TheBoardTurned", {}, "x = 20, y = 70\n" + Repeated("20o$", 69) + "20o!\n", kTurnIt},
+    // From --at: 5 x 4 runs past the right edge from column 67, 4 x 5 not.
+    TurnCase{"PastTheRightFromAt", {"--at", "67", "1"}, Contents(File("proba.rle")),
+             "wzor ma 5 x 4 komorek i od kolumny 67, rzedu 1 " + kTurnIt},
+    TurnCase{"PastTheBottomEitherWay", {"--at", "67", "17"}, Contents(File("proba.rle")),
+             "od kolumny 67, rzedu 17 " + kNeither},
+    TurnCase{"TooTallEitherWay", {}, "x = 1, y = 71\no70$o!\n", "wzor ma 1 x 71 komorek i " + kNeither},
+    TurnCase{"TooBigEitherWay", {}, "x = 71, y = 21\no$70bo19$o!\n", "wzor ma 71 x 21 komorek i " + kNeither}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every cell of a box `width` x `height` from `column` and `row`.
+Cells Box(int column, int row, int width, int height)
+{
+    Cells cells;
+    for (int y = row; y < row + height; ++y) {
+        for (int x = column; x < column + width; ++x) {
+            cells.insert({x, y});
+        }
+    }
+    return cells;
+}
+
+// A box of live cells in each format: `width` x `height` from 0 0.
+std::string LiveBox(const std::string& format, int width, int height)
+{
+    std::string text;
+    const std::string row = std::to_string(width) + "o";
+    if (format == "rle") {
+        text = "x = " + std::to_string(width) + ", y = " + std::to_string(height) + "\n";
+        for (int y = 0; y < height; ++y) {
+            text += row + (y + 1 < height ? "$\n" : "!\n");
+        }
+    } else if (format == "cells") {
+        for (int y = 0; y < height; ++y) {
+            text += std::string(static_cast<std::size_t>(width), 'O') + "\n";
+        }
+    } else if (format == "lif" || format == "lif-twice") {
+        text = "#Life 1.06\n";
+        for (int times = format == "lif" ? 1 : 2; times > 0; --times) {
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    text += std::to_string(x) + " " + std::to_string(y) + "\n";
+                }
+            }
+        }
+    } else if (format == "dialogue") {
+        for (int y = 1; y <= height; ++y) {
+            for (int x = 1; x <= width; ++x) {
+                text += std::to_string(x) + " " + std::to_string(y) + "\n";
+            }
+        }
+        text += "0\n";
+    }
+    return text;
+}
+
+struct EdgeCase {
+    const char* name;
+    std::string contents;
+    std::vector<std::string> options;
+    Cells cells;  // empty: refused as too big
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class TheWholeBoard : public testing::TestWithParam<EdgeCase> {};
+
+// The edges of what the converter keeps: the whole board alive, 1,400
+// cells, in every format and listed twice, placed, turned and mirrored, is
+// read whole; a column or a row more, or a corner one cell off, is refused.
+TEST_P(TheWholeBoard, IsKeptWholeAndNoMore)
+{
+    const EdgeCase& e = GetParam();
+    const Converted c = ConvertFile(e.contents, e.options);
+    if (e.cells.empty()) {
+        EXPECT_EQ(c.status, 1) << c.out.substr(0, 200);
+        EXPECT_EQ(c.out, "");
+        EXPECT_NE(c.errors.find("nie miesci sie na planszy 70 x 20"), std::string::npos) << c.errors;
+        return;
+    }
+    ASSERT_EQ(c.status, 0) << c.errors;
+    std::string error;
+    EXPECT_EQ(Dialogue(c.out, error), e.cells) << error;
+    EXPECT_NE(c.out.find(" " + std::to_string(e.cells.size()) + " zywych"), std::string::npos) << c.out;
+}
+
+const Cells kWholeBoard = Box(1, 1, 70, 20);
+
+INSTANTIATE_TEST_SUITE_P(Edges, TheWholeBoard, testing::Values(
+    EdgeCase{"Rle", LiveBox("rle", 70, 20), {}, kWholeBoard},
+    EdgeCase{"Plaintext", LiveBox("cells", 70, 20), {}, kWholeBoard},
+    EdgeCase{"Life106", LiveBox("lif", 70, 20), {}, kWholeBoard},
+    EdgeCase{"Life106EachCellTwice", LiveBox("lif-twice", 70, 20), {}, kWholeBoard},
+    EdgeCase{"Dialogue", LiveBox("dialogue", 70, 20), {}, kWholeBoard},
+    EdgeCase{"RleWithoutAHeader", LiveBox("rle", 70, 20).substr(LiveBox("rle", 70, 20).find('\n') + 1), {},
+             kWholeBoard},
+    EdgeCase{"AtTheTopLeft", LiveBox("rle", 70, 20), {"--at", "1", "1"}, kWholeBoard},
+    EdgeCase{"Mirrored", LiveBox("rle", 70, 20), {"--flip"}, kWholeBoard},
+    EdgeCase{"TurnedFromTall", LiveBox("rle", 20, 70), {"--rotate"}, kWholeBoard},
+    EdgeCase{"TurnedThriceFromTall", LiveBox("lif", 20, 70), {"--rotate", "--rotate", "--rotate"}, kWholeBoard},
+    EdgeCase{"TurnedTwice", LiveBox("cells", 70, 20), {"--rotate", "--rotate"}, kWholeBoard},
+    EdgeCase{"OneColumnMore", LiveBox("rle", 71, 20), {}, {}},
+    EdgeCase{"OneRowMore", LiveBox("cells", 70, 21), {}, {}},
+    EdgeCase{"OneCellMore", LiveBox("lif", 70, 20) + "70 0\n", {}, {}},
+    EdgeCase{"Turned", LiveBox("rle", 70, 20), {"--rotate"}, {}},
+    EdgeCase{"OneColumnRight", LiveBox("rle", 70, 20), {"--at", "2", "1"}, {}},
+    EdgeCase{"OneRowDown", LiveBox("rle", 70, 20), {"--at", "1", "2"}, {}},
+    // A box a column or a row smaller, against each edge from --at.
+    EdgeCase{"AtTheRightEdge", LiveBox("rle", 69, 20), {"--at", "2", "1"}, Box(2, 1, 69, 20)},
+    EdgeCase{"AtTheBottomEdge", LiveBox("rle", 70, 19), {"--at", "1", "2"}, Box(1, 2, 70, 19)},
+    EdgeCase{"PastTheRightEdge", LiveBox("rle", 69, 20), {"--at", "3", "1"}, {}},
+    EdgeCase{"PastTheBottomEdge", LiveBox("rle", 70, 19), {"--at", "1", "3"}, {}},
+    EdgeCase{"TurnedAtTheBottomRight", LiveBox("rle", 19, 69), {"--rotate", "--at", "2", "2"}, Box(2, 2, 69, 19)},
+    EdgeCase{"TurnedPastTheBottom", LiveBox("rle", 19, 69), {"--rotate", "--at", "2", "3"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
