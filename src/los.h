@@ -347,6 +347,7 @@ inline void los_znajdz(Los& los, const Plansza& zero)
 inline void los_dalej(Los& los, const Plansza& plansza)
 {
     if (los.stan == Los::obcy) {
+        ++los.ile;
         return;
     }
     if (los.pokolenie < 0) {

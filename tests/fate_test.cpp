@@ -246,6 +246,8 @@ TEST(FateOnTheScreen, SaidAfterThePaceThenShownByGreaterThan)
         const char* key;
         int generation;
     };
+    // The boards the viewer shows, by the generation its status line gives.
+    std::map<int, Board> shown;
     for (const Step& step : {Step{">", 906}, Step{"b", 905}, Step{"b", 904}, Step{"n", 905}, Step{"n", 906},
                              Step{"n", 907}, Step{"n", 908}, Step{">", 906}}) {
         SCOPED_TRACE(step.key);
@@ -256,8 +258,12 @@ TEST(FateOnTheScreen, SaidAfterThePaceThenShownByGreaterThan)
         })) << game.screen().text();
         EXPECT_NE(game.status().find("  pauza  okres 2 od pokolenia 906  ?: pomoc  spacja: dalej"), std::string::npos)
             << game.status();
+        shown[step.generation] = game.screen().board();
     }
-    EXPECT_EQ(boards[908], boards[906]);
+    // What the viewer says, against what it shows: board 906 comes again 2
+    // generations later, and board 905 does not.
+    EXPECT_EQ(shown[908], shown[906]);
+    EXPECT_NE(shown[907], shown[905]);
     game.Press("q");
     EXPECT_EQ(game.terminal().WaitForExit(seconds(10)), 0);
 }
