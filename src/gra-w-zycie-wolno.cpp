@@ -773,30 +773,14 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
 // place (20, or as many as the window has), and the axis at the left gives
 // it at the top and 0 at the bottom. A column is as high as its count,
 // rounded up to the next eighth of a row under a UTF-8 locale, drawn with
-// the blocks below, and otherwise to the next whole row, drawn with #: so
-// a live cell always shows, and the largest count fills the rows exactly.
+// UTF-8's blocks, and otherwise to the next whole row, drawn with #: so a
+// live cell always shows, and the largest count fills the rows exactly
+// (pliki.h draws the columns, as the census draws its histogram).
 // Each count is kept with its board (see "The kept boards"): drawing a
 // column needs no board.
 
 constexpr int OS = 5;                     // the axis: a count in 4 columns, and its line
 constexpr int NAJWIECEJ_SLUPKOW = 1000;   // the widest graph that a frame has room for
-constexpr const char* OSMEGO[] = {"\u2581", "\u2582", "\u2583", "\u2584", "\u2585", "\u2586", "\u2587", "\u2588"};
-
-// Whether the locale is UTF-8: the first of LC_ALL, LC_CTYPE and LANG that
-// is set and not empty says, as the C library would take it.
-bool utf8_w_otoczeniu()
-{
-    for (const char* nazwa : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* wartosc = std::getenv(nazwa);
-        if (wartosc != nullptr && *wartosc != '\0') {
-            std::string male(wartosc);
-            std::transform(male.begin(), male.end(), male.begin(),
-                           [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-            return male.find("utf-8") != std::string::npos || male.find("utf8") != std::string::npos;
-        }
-    }
-    return false;
-}
 
 // The columns of a frame: the live cells of each generation shown, or -1
 // for one not kept, oldest first, and the largest of them.
@@ -815,17 +799,6 @@ Slupki slupki(int kolumny)
         s.najwiecej = std::max(s.najwiecej, s.zywe[x]);
     }
     return s;
-}
-
-// The height of a column of `zywe` live cells, in eighths of a row if
-// `osme`, or else in rows, in a graph `wysokosc` rows high.
-int wysokosc_slupka(int zywe, int najwiecej, int wysokosc, bool osme)
-{
-    if (zywe <= 0) {
-        return 0;
-    }
-    const long long pelna = static_cast<long long>(wysokosc) * (osme ? 8 : 1);
-    return static_cast<int>((zywe * pelna + najwiecej - 1) / najwiecej);
 }
 
 // Row `y` of the graph, from the top, as text: the axis cut to `kolumny`,
@@ -848,16 +821,7 @@ std::string rzad_wykresu(const Slupki& s, int y, int wysokosc, int kolumny, bool
     *slupki_od = tekst.size();
     const int poziom = wysokosc - 1 - y;  // rows below this one
     for (int x = 0; x < s.ile; ++x) {
-        const int h = wysokosc_slupka(s.zywe[x], s.najwiecej, wysokosc, utf8);
-        if (!utf8) {
-            tekst += h > poziom ? '#' : ' ';
-        } else if (h >= (poziom + 1) * 8) {
-            tekst += OSMEGO[7];
-        } else if (h > poziom * 8) {
-            tekst += OSMEGO[h - poziom * 8 - 1];
-        } else {
-            tekst += ' ';
-        }
+        tekst += kawalek_slupka(wysokosc_slupka(s.zywe[x], s.najwiecej, wysokosc, utf8), poziom, utf8);
     }
     return tekst;
 }

@@ -18,6 +18,7 @@
 // program's text.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -504,6 +505,60 @@ inline std::string czytaj_wszystko(int z)
 }
 
 #endif
+
+// === The graph ===============================================================
+//
+// The viewer's graph of the live cells and the census's histogram of where
+// the fate begins draw their columns alike: as high as the count, the
+// largest filling the rows, rounded up to the next eighth of a row with
+// UTF-8's blocks under a UTF-8 locale, and otherwise to the next whole row
+// of #, so that a count of one always shows.
+
+// Whether the locale is UTF-8: the first of LC_ALL, LC_CTYPE and LANG that
+// is set and not empty says, as the C library would take it.
+inline bool utf8_w_otoczeniu()
+{
+    for (const char* nazwa : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* wartosc = std::getenv(nazwa);
+        if (wartosc != nullptr && *wartosc != '\0') {
+            std::string male(wartosc);
+            std::transform(male.begin(), male.end(), male.begin(),
+                           [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+            return male.find("utf-8") != std::string::npos || male.find("utf8") != std::string::npos;
+        }
+    }
+    return false;
+}
+
+// The height of a column of `ile`, in eighths of a row if `osme`, or else
+// in rows, in a graph `wysokosc` rows high whose largest column is
+// `najwiecej`.
+inline int wysokosc_slupka(long long ile, long long najwiecej, int wysokosc, bool osme)
+{
+    if (ile <= 0) {
+        return 0;
+    }
+    const long long pelna = static_cast<long long>(wysokosc) * (osme ? 8 : 1);
+    return static_cast<int>((ile * pelna + najwiecej - 1) / najwiecej);
+}
+
+// What a column `h` high (as wysokosc_slupka gives it) shows in the row
+// with `poziom` rows below it: a block of eighths, or # and a space.
+inline const char* kawalek_slupka(int h, int poziom, bool utf8)
+{
+    static const char* const OSMEGO[] = {"\u2581", "\u2582", "\u2583", "\u2584",
+                                         "\u2585", "\u2586", "\u2587", "\u2588"};
+    if (!utf8) {
+        return h > poziom ? "#" : " ";
+    }
+    if (h >= (poziom + 1) * 8) {
+        return OSMEGO[7];
+    }
+    if (h > poziom * 8) {
+        return OSMEGO[h - poziom * 8 - 1];
+    }
+    return " ";
+}
 
 // === Arguments ===============================================================
 //
