@@ -70,12 +70,13 @@
 
 constexpr char PROGRAM[] = "gra-w-zycie-wolno";
 
-// === The stream ============================================================
+// === What the viewer keeps ================================================
+//
+// All of the viewer's state is one object, `wolno`, of a part for each
+// job, each changed in the section that its comment names; a new run
+// begins with a new one.
 
-// What the game writes after its dialogue and after every board, on a pipe:
-// cursor home, erase the screen, erase the scroll-back.
-constexpr char CZYSC[] = "\x1b[H\x1b[2J\x1b[3J";
-constexpr std::size_t DLUGOSC_CZYSC = sizeof CZYSC - 1;
+using Zegar = std::chrono::steady_clock;
 
 // Room for the board that is due and the one arriving. A board of the game
 // is 1,431 bytes (1,451 with the CR LF line ends of its Windows build); text
@@ -84,7 +85,8 @@ constexpr std::size_t DLUGOSC_CZYSC = sizeof CZYSC - 1;
 constexpr std::size_t POJEMNOSC = 1 << 16;
 constexpr std::size_t PORCJA = 1 << 12;  // read at most this much at a time
 
-// What has come from the game and is not yet shown or passed on.
+// What has come from the game and is not yet shown or passed on; see "The
+// stream".
 struct Strumien {
     char bufor[POJEMNOSC];
     std::size_t zajete = 0;  // bytes held at the start of `bufor`
@@ -93,24 +95,137 @@ struct Strumien {
     // they come.
     bool plansze = false;
     bool koniec = false;  // the input has ended
-} S;
+};
+
+// The board last shown on a terminal, row by row, and what the status line
+// says of it.
+struct Pokazana {
+    char plansza[RZEDY][KOLUMNY] = {};
+    long long pokolenie = -1;  // the first board after the dialogue is generation 0
+    int zywe = 0;
+};
+
+constexpr std::size_t BAJTY_PLANSZY = (RZEDY * KOLUMNY + 7) / 8;
+
+// The boards kept for b and r, and those read ahead; see "The kept boards".
+struct Zachowane {
+    unsigned char zero[BAJTY_PLANSZY] = {};  // generation 0
+    std::vector<std::unique_ptr<unsigned char[]>> kawalki;
+    long long najnowsze = -1;    // the newest generation shown
+    long long przeczytane = -1;  // the newest one read, shown or ahead
+    // The first generation of the fate, kept apart once it is known, for >
+    // to show even when the ring has let it go.
+    long long osobna = -1;
+    unsigned char osobno[BAJTY_PLANSZY] = {};
+    // The live cells of each generation kept, in the places of the ring
+    // that hold their boards, and of the one kept apart, so that the graph
+    // needs no board to draw a column (see "The graph").
+    int zywe_zero = 0;
+    int zywe_osobnej = 0;
+    std::vector<unsigned short> zywe;
+};
+
+// When the next board is shown: at its time, unless paused, and then once
+// for each n; see "The pace".
+struct Tempo {
+    double na_sekunde = 10;
+    Zegar::duration odstep = std::chrono::milliseconds(100);  // 1 / na_sekunde
+    Zegar::time_point termin;  // when the next board is due
+    bool pauza = false;
+    int kroki = 0;  // boards to show on, while paused: one for each n
+    bool pierwsza = true;  // no board shown yet
+};
+
+// A message that stands in place of the keys in the status line until
+// `do_kiedy`; see "Saving".
+struct Komunikat {
+    char tekst[128] = "";
+    Zegar::time_point do_kiedy;
+};
+
+// The terminal's keys, as the viewer reads them; see "The keys".
+struct Klawiatura {
+    bool wziety = false;  // the terminal was asked for its keys, once
+    bool klawisze = false;  // keys are read, and the status line shown
+};
+
+// Where the boards go: standard output, and whether it is a terminal; see
+// "Output and waiting".
+struct Ekran {
+#ifdef _WIN32
+    HANDLE konsola = INVALID_HANDLE_VALUE;  // standard output, if it is a console
+    HANDLE bufory[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};  // the two drawn on in turn
+    int ukryty = 0;  // the one of them not shown
+#endif
+    bool terminal = false;  // standard output is a terminal, or a console
+};
+
+// What is drawn with the board, or in its place; see "The screen", "The
+// graph" and "The help".
+struct Widok {
+    // The live cells bold and in colour, the dead ones dim, on a terminal
+    // that has colour; the characters stay the game's. k turns it off and on.
+    bool kolor = false;
+    // In place of the board, the graph of the live cells (g), and over it
+    // or the board every key (?).
+    bool wykres = false;
+    bool pomoc = false;
+    bool utf8 = false;  // the graph's columns in eighths of a row, under a UTF-8 locale
+};
+
+// What the arguments asked for, besides the pace; see "Arguments".
+struct Opcje {
+    bool koniec = false;  // --koniec: the fate alone, for scripts
+    // Where e hands the board shown back, as a dialogue, for the editor:
+    // given by gra-w-zycie-graj, which runs this one. Without it, e is no key.
+    const char* do_edycji = nullptr;
+    // Asked for by gra-w-zycie-graj too: the boards on the alternate
+    // screen that it has taken for its whole session, and the dialogue,
+    // which nobody types there, not shown.
+    bool drugi_ekran = false;
+    bool bez_dialogu = false;
+};
+
+// The viewer's state, whole, but for the terminal's, which terminal.h
+// keeps in its `terminal`.
+struct Wolno {
+    Strumien strumien;
+    Pokazana pokazana;
+    Zachowane zachowane;
+    Tempo tempo;
+    Komunikat komunikat;
+    Klawiatura klawiatura;
+    Ekran ekran;
+    Widok widok;
+    Opcje opcje;
+    Los los;  // the fate of the stream, found by los.h; see "The fate"
+} wolno;
+
+// === The stream ============================================================
+
+// What the game writes after its dialogue and after every board, on a pipe:
+// cursor home, erase the screen, erase the scroll-back.
+constexpr char CZYSC[] = "\x1b[H\x1b[2J\x1b[3J";
+constexpr std::size_t DLUGOSC_CZYSC = sizeof CZYSC - 1;
+
 
 // Where `CZYSC` first stands in the bytes held from `od` on, or `zajete`.
 std::size_t znajdz_czysc(std::size_t od)
 {
-    for (std::size_t i = od; i + DLUGOSC_CZYSC <= S.zajete; ++i) {
-        if (std::memcmp(S.bufor + i, CZYSC, DLUGOSC_CZYSC) == 0) {
+    for (std::size_t i = od; i + DLUGOSC_CZYSC <= wolno.strumien.zajete; ++i) {
+        if (std::memcmp(wolno.strumien.bufor + i, CZYSC, DLUGOSC_CZYSC) == 0) {
             return i;
         }
     }
-    return S.zajete;
+    return wolno.strumien.zajete;
 }
 
 // How many of the last bytes held could begin a clear still arriving.
 std::size_t poczatek_czysc()
 {
     for (std::size_t n = DLUGOSC_CZYSC - 1; n > 0; --n) {
-        if (n <= S.zajete && std::memcmp(S.bufor + S.zajete - n, CZYSC, n) == 0) {
+        if (n <= wolno.strumien.zajete &&
+            std::memcmp(wolno.strumien.bufor + wolno.strumien.zajete - n, CZYSC, n) == 0) {
             return n;
         }
     }
@@ -120,17 +235,10 @@ std::size_t poczatek_czysc()
 // Drops the first `n` bytes held.
 void odrzuc(std::size_t n)
 {
-    std::memmove(S.bufor, S.bufor + n, S.zajete - n);
-    S.zajete -= n;
+    std::memmove(wolno.strumien.bufor, wolno.strumien.bufor + n, wolno.strumien.zajete - n);
+    wolno.strumien.zajete -= n;
 }
 
-// The board last shown on a terminal, row by row, and what the status line
-// says of it.
-struct Pokazana {
-    char plansza[RZEDY][KOLUMNY] = {};
-    long long pokolenie = -1;  // the first board after the dialogue is generation 0
-    int zywe = 0;
-} P;
 
 // Whether `tekst` is one of the game's boards, 20 lines of 70 digits ended
 // by LF or CR LF and nothing else; if it is, it becomes `dokad`.
@@ -175,43 +283,26 @@ bool rozpoznaj(const char* tekst, std::size_t dlugosc, Pokazana& dokad)
 // of them (see "The fate"), so that it has room for 200,704 boards in
 // 33.5 MiB, and the memory stays flat.
 
-constexpr std::size_t BAJTY_PLANSZY = (RZEDY * KOLUMNY + 7) / 8;
 constexpr std::size_t NA_KAWALEK = 1024;  // boards to a chunk
 constexpr std::size_t KAWALKI = 98;
 constexpr long long ZACHOWANYCH = static_cast<long long>(NA_KAWALEK) * static_cast<long long>(KAWALKI);
 constexpr long long NAPRZOD = 100000;  // the most boards read ahead
 constexpr long long W_PIERSCIENIU = 2 * ZACHOWANYCH;
 
-struct Zachowane {
-    unsigned char zero[BAJTY_PLANSZY] = {};  // generation 0
-    std::vector<std::unique_ptr<unsigned char[]>> kawalki;
-    long long najnowsze = -1;    // the newest generation shown
-    long long przeczytane = -1;  // the newest one read, shown or ahead
-    // The first generation of the fate, kept apart once it is known, for >
-    // to show even when the ring has let it go.
-    long long osobna = -1;
-    unsigned char osobno[BAJTY_PLANSZY] = {};
-    // The live cells of each generation kept, in the places of the ring
-    // that hold their boards, and of the one kept apart, so that the graph
-    // needs no board to draw a column (see "The graph").
-    int zywe_zero = 0;
-    int zywe_osobnej = 0;
-    std::vector<unsigned short> zywe;
-} Z;
 
 unsigned char* miejsce(long long generacja)
 {
     if (generacja == 0) {
-        return Z.zero;
+        return wolno.zachowane.zero;
     }
-    if (generacja == Z.osobna) {
-        return Z.osobno;
+    if (generacja == wolno.zachowane.osobna) {
+        return wolno.zachowane.osobno;
     }
     const auto i = static_cast<std::size_t>(generacja % W_PIERSCIENIU);
-    if (Z.kawalki.size() <= i / NA_KAWALEK) {
-        Z.kawalki.resize(i / NA_KAWALEK + 1);
+    if (wolno.zachowane.kawalki.size() <= i / NA_KAWALEK) {
+        wolno.zachowane.kawalki.resize(i / NA_KAWALEK + 1);
     }
-    auto& kawalek = Z.kawalki[i / NA_KAWALEK];
+    auto& kawalek = wolno.zachowane.kawalki[i / NA_KAWALEK];
     if (!kawalek) {
         kawalek = std::make_unique<unsigned char[]>(NA_KAWALEK * BAJTY_PLANSZY);
     }
@@ -233,42 +324,42 @@ void spakuj(const char (&plansza)[RZEDY][KOLUMNY], unsigned char* bity)
 void zachowaj_zywe(long long g, int ile)
 {
     if (g == 0) {
-        Z.zywe_zero = ile;
+        wolno.zachowane.zywe_zero = ile;
         return;
     }
     const auto i = static_cast<std::size_t>(g % W_PIERSCIENIU);
-    if (Z.zywe.size() <= i) {
-        Z.zywe.resize((i / NA_KAWALEK + 1) * NA_KAWALEK);
+    if (wolno.zachowane.zywe.size() <= i) {
+        wolno.zachowane.zywe.resize((i / NA_KAWALEK + 1) * NA_KAWALEK);
     }
-    Z.zywe[i] = static_cast<unsigned short>(ile);
+    wolno.zachowane.zywe[i] = static_cast<unsigned short>(ile);
 }
 
 // Keeps the board shown as the newest generation, which it becomes.
 void zachowaj()
 {
-    P.pokolenie = ++Z.najnowsze;
-    Z.przeczytane = Z.najnowsze;
-    spakuj(P.plansza, miejsce(P.pokolenie));
-    zachowaj_zywe(P.pokolenie, P.zywe);
+    wolno.pokazana.pokolenie = ++wolno.zachowane.najnowsze;
+    wolno.zachowane.przeczytane = wolno.zachowane.najnowsze;
+    spakuj(wolno.pokazana.plansza, miejsce(wolno.pokazana.pokolenie));
+    zachowaj_zywe(wolno.pokazana.pokolenie, wolno.pokazana.zywe);
 }
 
 // Makes kept generation `g` the board shown.
 void przywroc(long long g)
 {
     const unsigned char* bity = miejsce(g);
-    P.zywe = 0;
+    wolno.pokazana.zywe = 0;
     for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
         const bool zywa = (bity[i / 8] >> (i % 8) & 1U) != 0;
-        P.plansza[i / KOLUMNY][i % KOLUMNY] = zywa ? '1' : '0';
-        P.zywe += zywa ? 1 : 0;
+        wolno.pokazana.plansza[i / KOLUMNY][i % KOLUMNY] = zywa ? '1' : '0';
+        wolno.pokazana.zywe += zywa ? 1 : 0;
     }
-    P.pokolenie = g;
+    wolno.pokazana.pokolenie = g;
 }
 
 // The oldest generation kept after generation 0.
 long long najstarsza()
 {
-    return std::max(1LL, Z.najnowsze - ZACHOWANYCH + 1);
+    return std::max(1LL, wolno.zachowane.najnowsze - ZACHOWANYCH + 1);
 }
 
 // The live cells of generation `g`, or -1 if it is not kept.
@@ -277,16 +368,16 @@ int zywe_w(long long g)
     if (g < 0) {
         return -1;
     }
-    if (g == 0 && Z.przeczytane >= 0) {
-        return Z.zywe_zero;
+    if (g == 0 && wolno.zachowane.przeczytane >= 0) {
+        return wolno.zachowane.zywe_zero;
     }
-    if (g == Z.osobna) {
-        return Z.zywe_osobnej;
+    if (g == wolno.zachowane.osobna) {
+        return wolno.zachowane.zywe_osobnej;
     }
-    if (g < najstarsza() || g > Z.przeczytane) {
+    if (g < najstarsza() || g > wolno.zachowane.przeczytane) {
         return -1;
     }
-    return Z.zywe[static_cast<std::size_t>(g % W_PIERSCIENIU)];
+    return wolno.zachowane.zywe[static_cast<std::size_t>(g % W_PIERSCIENIU)];
 }
 
 // The generation kept just before `g`: the one before it, or, where the
@@ -320,8 +411,6 @@ long long nastepna(long long g)
 // or the stream is no game's, and has no fate. It is told once the stream
 // has come to board S + P, which is board S again.
 
-Los L;
-
 // A board of the stream, for the fate.
 Plansza do_losu(const char (&plansza)[RZEDY][KOLUMNY])
 {
@@ -340,20 +429,20 @@ Plansza do_losu(const char (&plansza)[RZEDY][KOLUMNY])
 // with each.
 void los_dalej(const char (&plansza)[RZEDY][KOLUMNY])
 {
-    los_dalej(L, do_losu(plansza));
-    (void)los_licz(L, 1 << 16);
+    los_dalej(wolno.los, do_losu(plansza));
+    (void)los_licz(wolno.los, 1 << 16);
 }
 
 // Whether the fate is known, and the stream has shown it.
 bool los_znany()
 {
-    return los_pokazany(L);
+    return los_pokazany(wolno.los);
 }
 
 // The fate in words, or "" while it is not known.
 std::string los_slowami()
 {
-    return los_znany() ? los_slowami(L) : "";
+    return los_znany() ? los_slowami(wolno.los) : "";
 }
 
 // > : the first generation of the fate, once it is known, or else the last
@@ -361,26 +450,25 @@ std::string los_slowami()
 // the boards read before it are kept behind it for b.
 void do_konca()
 {
-    const long long g = los_znany() ? L.od : Z.przeczytane;
-    if (los_znany() && Z.osobna != L.od) {
-        std::memset(Z.osobno, 0, BAJTY_PLANSZY);
+    const long long g = los_znany() ? wolno.los.od : wolno.zachowane.przeczytane;
+    if (los_znany() && wolno.zachowane.osobna != wolno.los.od) {
+        std::memset(wolno.zachowane.osobno, 0, BAJTY_PLANSZY);
         for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
-            if (zywa(L.plansza_od, i / KOLUMNY, i % KOLUMNY)) {
-                Z.osobno[i / 8] = static_cast<unsigned char>(Z.osobno[i / 8] | (1U << (i % 8)));
+            if (zywa(wolno.los.plansza_od, i / KOLUMNY, i % KOLUMNY)) {
+                wolno.zachowane.osobno[i / 8] =
+                    static_cast<unsigned char>(wolno.zachowane.osobno[i / 8] | (1U << (i % 8)));
             }
         }
-        Z.osobna = L.od;
+        wolno.zachowane.osobna = wolno.los.od;
     }
     przywroc(g);
-    if (g == Z.osobna) {
-        Z.zywe_osobnej = P.zywe;
+    if (g == wolno.zachowane.osobna) {
+        wolno.zachowane.zywe_osobnej = wolno.pokazana.zywe;
     }
-    Z.najnowsze = std::max(Z.najnowsze, g);
+    wolno.zachowane.najnowsze = std::max(wolno.zachowane.najnowsze, g);
 }
 
 // === The pace ==============================================================
-
-using Zegar = std::chrono::steady_clock;
 
 constexpr double NAJWOLNIEJ = 0.1;
 constexpr double NAJSZYBCIEJ = 1000;
@@ -448,55 +536,45 @@ Zegar::duration odstep_dla(double na_sekunde)
     return std::chrono::duration_cast<Zegar::duration>(std::chrono::duration<double>(1 / na_sekunde));
 }
 
-// When the next board is shown: at its time, unless paused, and then once
-// for each n.
-struct Tempo {
-    double na_sekunde = 10;
-    Zegar::duration odstep = odstep_dla(10);
-    Zegar::time_point termin;  // when the next board is due
-    bool pauza = false;
-    int kroki = 0;  // boards to show on, while paused: one for each n
-    bool pierwsza = true;  // no board shown yet
-} T;
 
 void ustaw_tempo(double na_sekunde)
 {
-    T.na_sekunde = na_sekunde;
+    wolno.tempo.na_sekunde = na_sekunde;
     // The next board is due a new interval after the last one.
-    const Zegar::duration przed = T.odstep;
-    T.odstep = odstep_dla(na_sekunde);
-    T.termin += T.odstep - przed;
+    const Zegar::duration przed = wolno.tempo.odstep;
+    wolno.tempo.odstep = odstep_dla(na_sekunde);
+    wolno.tempo.termin += wolno.tempo.odstep - przed;
 }
 
 // Space: paused, or on from where it stood.
 void pauza_albo_dalej()
 {
-    T.pauza = !T.pauza;
-    T.kroki = 0;
-    if (!T.pauza) {
-        T.termin = Zegar::now();
+    wolno.tempo.pauza = !wolno.tempo.pauza;
+    wolno.tempo.kroki = 0;
+    if (!wolno.tempo.pauza) {
+        wolno.tempo.termin = Zegar::now();
     }
 }
 
 // n: one board on, while paused.
 void krok_dalej()
 {
-    T.kroki += T.pauza ? 1 : 0;
+    wolno.tempo.kroki += wolno.tempo.pauza ? 1 : 0;
 }
 
 // b: paused where it goes back to.
 void stoj()
 {
-    T.pauza = true;
-    T.kroki = 0;
+    wolno.tempo.pauza = true;
+    wolno.tempo.kroki = 0;
 }
 
 // r: running or paused as before, and the next board an interval after
 // the one shown now.
 void od_nowa()
 {
-    T.kroki = 0;
-    T.termin = Zegar::now() + T.odstep;
+    wolno.tempo.kroki = 0;
+    wolno.tempo.termin = Zegar::now() + wolno.tempo.odstep;
 }
 
 // Whether the next board is due now. Pace from a deadline, so that the
@@ -506,16 +584,16 @@ void od_nowa()
 bool pora(bool& czas, Zegar::time_point& kiedy)
 {
     czas = false;
-    if (T.pauza && T.kroki == 0) {
+    if (wolno.tempo.pauza && wolno.tempo.kroki == 0) {
         return false;
     }
     const auto teraz = Zegar::now();
-    if (T.pierwsza || T.kroki > 0 || T.termin + T.odstep < teraz) {
-        T.termin = teraz;
+    if (wolno.tempo.pierwsza || wolno.tempo.kroki > 0 || wolno.tempo.termin + wolno.tempo.odstep < teraz) {
+        wolno.tempo.termin = teraz;
     }
-    if (teraz < T.termin) {
+    if (teraz < wolno.tempo.termin) {
         czas = true;
-        kiedy = T.termin;
+        kiedy = wolno.tempo.termin;
         return false;
     }
     return true;
@@ -524,9 +602,9 @@ bool pora(bool& czas, Zegar::time_point& kiedy)
 // A board has been shown: the next is due an interval after it.
 void po_planszy()
 {
-    T.pierwsza = false;
-    T.kroki = std::max(0, T.kroki - 1);
-    T.termin += T.odstep;
+    wolno.tempo.pierwsza = false;
+    wolno.tempo.kroki = std::max(0, wolno.tempo.kroki - 1);
+    wolno.tempo.termin += wolno.tempo.odstep;
 }
 
 // === Saving ================================================================
@@ -536,24 +614,18 @@ void po_planszy()
 // generation, never over a file, as pliki.h does it. The status line says
 // so, or why not, for a few seconds, and the game goes on either way.
 
-// A message that stands in place of the keys in the status line until
-// `do_kiedy`.
-struct Komunikat {
-    char komunikat[128] = "";
-    Zegar::time_point do_kiedy;
-} K;
 
 constexpr auto JAK_DLUGO = std::chrono::seconds(3);
 
 void powiedz(const std::string& tekst)
 {
-    (void)std::snprintf(K.komunikat, sizeof K.komunikat, "%s", tekst.c_str());
-    K.do_kiedy = Zegar::now() + JAK_DLUGO;
+    (void)std::snprintf(wolno.komunikat.tekst, sizeof wolno.komunikat.tekst, "%s", tekst.c_str());
+    wolno.komunikat.do_kiedy = Zegar::now() + JAK_DLUGO;
 }
 
 void zapisz()
 {
-    powiedz(zapisz_rle(P.plansza, P.pokolenie, "", ""));
+    powiedz(zapisz_rle(wolno.pokazana.plansza, wolno.pokazana.pokolenie, "", ""));
 }
 
 // === The keys ==============================================================
@@ -597,33 +669,6 @@ char klawisz()
 constexpr char RESZTA_RZEDU[] = "\x1b[K";
 constexpr char RESZTA_EKRANU[] = "\x1b[J";
 
-// Where the boards go, and what is drawn with them.
-struct Ekran {
-#ifdef _WIN32
-    HANDLE konsola = INVALID_HANDLE_VALUE;  // standard output, if it is a console
-    HANDLE bufory[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};  // see "Output and waiting"
-    int ukryty = 0;  // the one of them not shown
-#endif
-    bool ekran = false;  // standard output is a terminal, or a console
-    bool terminal_wziety = false;  // the terminal was asked for its keys, once
-    bool klawisze = false;  // keys are read, and the status line shown
-    // The live cells bold and in colour, the dead ones dim, on a terminal
-    // that has colour; the characters stay the game's. k turns it off and on.
-    bool kolor = false;
-    // Where e hands the board shown back, as a dialogue, for the editor:
-    // given by gra-w-zycie-graj, which runs this one. Without it, e is no key.
-    const char* do_edycji = nullptr;
-    // Asked for by gra-w-zycie-graj too: the boards on the alternate
-    // screen that it has taken for its whole session, and the dialogue,
-    // which nobody types there, not shown.
-    bool drugi_ekran = false;
-    bool bez_dialogu = false;
-    // In place of the board, the graph of the live cells (g), and over it
-    // or the board every key (?); see "The graph" and "The help".
-    bool wykres = false;
-    bool pomoc = false;
-    bool utf8 = false;  // the graph's columns in eighths of a row, under a UTF-8 locale
-} E;
 
 // The status line: the generation, the live cells, the pace, the fate once
 // it is known, "?: pomoc", and the keys. The words "pokolenie N", the pace
@@ -637,24 +682,24 @@ struct Ekran {
 int status(char* dokad, std::size_t miejsce)
 {
     char tempo_tekst[32];
-    (void)std::snprintf(tempo_tekst, sizeof tempo_tekst, "%.4g/s", T.na_sekunde);
-    std::string linia = "pokolenie " + std::to_string(P.pokolenie) + "  zywe " + std::to_string(P.zywe) + "  " +
-                        (T.pauza ? "pauza" : tempo_tekst);
-    if (K.komunikat[0] != '\0' && !E.pomoc) {
-        linia = linia + "  ?: pomoc  " + K.komunikat;
+    (void)std::snprintf(tempo_tekst, sizeof tempo_tekst, "%.4g/s", wolno.tempo.na_sekunde);
+    std::string linia = "pokolenie " + std::to_string(wolno.pokazana.pokolenie) + "  zywe " +
+                        std::to_string(wolno.pokazana.zywe) + "  " + (wolno.tempo.pauza ? "pauza" : tempo_tekst);
+    if (wolno.komunikat.tekst[0] != '\0' && !wolno.widok.pomoc) {
+        linia = linia + "  ?: pomoc  " + wolno.komunikat.tekst;
     } else {
         const std::string los = los_slowami();
         if (!los.empty()) {
             linia += "  " + los;
         }
-        if (E.pomoc) {
+        if (wolno.widok.pomoc) {
             linia += "  dowolny klawisz: powrot";
             return std::snprintf(dokad, miejsce, "%s", linia.c_str());
         }
         linia += "  ?: pomoc";
-        linia += E.do_edycji != nullptr ? "  e: edycja  q: koniec  spacja: " : "  spacja: ";
-        linia += T.pauza ? "dalej" : "pauza";
-        linia += E.do_edycji != nullptr ? "  n: krok  b: wstecz" : "  n: krok  b: wstecz  q: koniec";
+        linia += wolno.opcje.do_edycji != nullptr ? "  e: edycja  q: koniec  spacja: " : "  spacja: ";
+        linia += wolno.tempo.pauza ? "dalej" : "pauza";
+        linia += wolno.opcje.do_edycji != nullptr ? "  n: krok  b: wstecz" : "  n: krok  b: wstecz  q: koniec";
         linia += "  r: od nowa  z: zapisz  +/-: tempo  k: kolor  >: do konca  g: wykres";
     }
     return std::snprintf(dokad, miejsce, "%s", linia.c_str());
@@ -673,13 +718,13 @@ char* na_linie(char* gdzie, int linia)
     return gdzie + std::sprintf(gdzie, "\x1b[%dH", linia);
 }
 
-// The colours of `E.kolor` are terminal.h's ZYWA, MARTWA and ZWYKLE.
+// The colours of `wolno.widok.kolor` are terminal.h's ZYWA, MARTWA and ZWYKLE.
 
 // The first `szerokosc` cells of `rzad`, with the colours changed only
 // where the cells do.
 char* rzad_w_kolorze(char* gdzie, const char* rzad, int szerokosc)
 {
-    if (!E.kolor) {
+    if (!wolno.widok.kolor) {
         std::memcpy(gdzie, rzad, static_cast<std::size_t>(szerokosc));
         return gdzie + szerokosc;
     }
@@ -716,23 +761,23 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
     // The first board clears the screen as the game does; on the alternate
     // screen, without the erase of the scroll-back, which some terminals
     // take for the shell's.
-    if (pierwsza && E.drugi_ekran) {
+    if (pierwsza && wolno.opcje.drugi_ekran) {
         gdzie = wstaw(gdzie, "\x1b[H\x1b[2J");
     } else if (pierwsza) {
         gdzie = wstaw(gdzie, CZYSC);
     }
     const int widac = std::min(RZEDY, rzedy);
     const int szerokosc = std::min(KOLUMNY, kolumny);
-    for (int y = 0; y < widac && !E.wykres && !E.pomoc; ++y) {
+    for (int y = 0; y < widac && !wolno.widok.wykres && !wolno.widok.pomoc; ++y) {
         gdzie = na_linie(gdzie, y + 1);
-        gdzie = rzad_w_kolorze(gdzie, P.plansza[y], szerokosc);
+        gdzie = rzad_w_kolorze(gdzie, wolno.pokazana.plansza[y], szerokosc);
         if (kolumny > KOLUMNY) {
             gdzie = wstaw(gdzie, RESZTA_RZEDU);
         }
     }
     gdzie = w_miejsce_planszy(gdzie, widac, kolumny);
     int ostatnia = widac;  // the last line drawn on
-    if (E.klawisze && rzedy > RZEDY) {
+    if (wolno.klawiatura.klawisze && rzedy > RZEDY) {
         ostatnia = RZEDY + 1;
         gdzie = na_linie(gdzie, ostatnia);
         char tekst[256];
@@ -795,7 +840,7 @@ Slupki slupki(int kolumny)
     Slupki s;
     s.ile = std::max(0, std::min(kolumny - OS, NAJWIECEJ_SLUPKOW));
     for (int x = 0; x < s.ile; ++x) {
-        s.zywe[x] = zywe_w(P.pokolenie - (s.ile - 1 - x));
+        s.zywe[x] = zywe_w(wolno.pokazana.pokolenie - (s.ile - 1 - x));
         s.najwiecej = std::max(s.najwiecej, s.zywe[x]);
     }
     return s;
@@ -851,7 +896,7 @@ std::vector<std::string> ekran_pomocy()
         "  k       kolory wylaczone i wlaczone",
         "  + / -   szybciej / wolniej: 0.1, 0.2, 0.5, 1, 2, 5 ... 1000 na sekunde",
     };
-    if (E.do_edycji != nullptr) {
+    if (wolno.opcje.do_edycji != nullptr) {
         linie.emplace_back("  e       powrot do edytora z pokazana plansza; Enter zaczyna od niej nowa gre");
     }
     linie.emplace_back("  q       koniec");
@@ -873,17 +918,17 @@ std::string rzad_pomocy(const std::vector<std::string>& linie, int y, int kolumn
 // narrower than the window.
 char* w_miejsce_planszy(char* gdzie, int widac, int kolumny)
 {
-    if (!E.wykres && !E.pomoc) {
+    if (!wolno.widok.wykres && !wolno.widok.pomoc) {
         return gdzie;
     }
-    const Slupki s = E.pomoc ? Slupki() : slupki(kolumny);
-    const std::vector<std::string> pomoc = E.pomoc ? ekran_pomocy() : std::vector<std::string>();
+    const Slupki s = wolno.widok.pomoc ? Slupki() : slupki(kolumny);
+    const std::vector<std::string> pomoc = wolno.widok.pomoc ? ekran_pomocy() : std::vector<std::string>();
     for (int y = 0; y < widac; ++y) {
         gdzie = na_linie(gdzie, y + 1);
         std::size_t od = 0;
-        const std::string tekst =
-            E.pomoc ? rzad_pomocy(pomoc, y, kolumny) : rzad_wykresu(s, y, widac, kolumny, E.utf8, &od);
-        const bool w_kolorze = E.kolor && !E.pomoc && od < tekst.size();
+        const std::string tekst = wolno.widok.pomoc ? rzad_pomocy(pomoc, y, kolumny)
+                                                    : rzad_wykresu(s, y, widac, kolumny, wolno.widok.utf8, &od);
+        const bool w_kolorze = wolno.widok.kolor && !wolno.widok.pomoc && od < tekst.size();
         std::memcpy(gdzie, tekst.data(), od);
         gdzie += od;
         if (w_kolorze) {
@@ -895,7 +940,7 @@ char* w_miejsce_planszy(char* gdzie, int widac, int kolumny)
             gdzie = wstaw(gdzie, ZWYKLE);
         }
         const int szerokosc =
-            E.pomoc ? static_cast<int>(tekst.size()) : std::min(kolumny, 4) + (kolumny >= OS ? 1 : 0) + s.ile;
+            wolno.widok.pomoc ? static_cast<int>(tekst.size()) : std::min(kolumny, 4) + (kolumny >= OS ? 1 : 0) + s.ile;
         if (szerokosc < kolumny) {
             gdzie = wstaw(gdzie, RESZTA_RZEDU);
         }
@@ -932,19 +977,20 @@ bool przygotuj()
     DWORD tryb = 0;
     const HANDLE wyjscie = GetStdHandle(STD_OUTPUT_HANDLE);
     if (wyjscie != INVALID_HANDLE_VALUE && GetConsoleMode(wyjscie, &tryb) != 0) {
-        E.konsola = wyjscie;
+        wolno.ekran.konsola = wyjscie;
     }
-    E.ekran = E.konsola != INVALID_HANDLE_VALUE;
-    return E.ekran;
+    wolno.ekran.terminal = wolno.ekran.konsola != INVALID_HANDLE_VALUE;
+    return wolno.ekran.terminal;
 }
 
 // Reads what has come, up to `PORCJA` bytes, after the bytes held; returns
 // how much, 0 at the end of the input.
 std::size_t czytaj()
 {
-    const int n = _read(0, S.bufor + S.zajete, static_cast<unsigned>(std::min(PORCJA, POJEMNOSC - S.zajete)));
+    const int n = _read(0, wolno.strumien.bufor + wolno.strumien.zajete,
+                        static_cast<unsigned>(std::min(PORCJA, POJEMNOSC - wolno.strumien.zajete)));
     const std::size_t przeczytane = n > 0 ? static_cast<std::size_t>(n) : 0;
-    S.zajete += przeczytane;
+    wolno.strumien.zajete += przeczytane;
     return przeczytane;
 }
 
@@ -991,16 +1037,16 @@ void w_miejsce_planszy_w_konsoli(HANDLE dokad)
     }
     const int kolumny = stan.srWindow.Right - stan.srWindow.Left + 1;
     const int widac = std::min(RZEDY, stan.srWindow.Bottom - stan.srWindow.Top + 1);
-    const Slupki s = E.pomoc ? Slupki() : slupki(kolumny);
-    const std::vector<std::string> pomoc = E.pomoc ? ekran_pomocy() : std::vector<std::string>();
+    const Slupki s = wolno.widok.pomoc ? Slupki() : slupki(kolumny);
+    const std::vector<std::string> pomoc = wolno.widok.pomoc ? ekran_pomocy() : std::vector<std::string>();
     for (int y = 0; y < widac; ++y) {
         std::size_t od = 0;
         const std::string tekst =
-            E.pomoc ? rzad_pomocy(pomoc, y, kolumny) : rzad_wykresu(s, y, widac, kolumny, false, &od);
+            wolno.widok.pomoc ? rzad_pomocy(pomoc, y, kolumny) : rzad_wykresu(s, y, widac, kolumny, false, &od);
         const COORD poczatek = {stan.srWindow.Left, static_cast<SHORT>(stan.srWindow.Top + y)};
         DWORD zapisane = 0;
         (void)WriteConsoleOutputCharacterA(dokad, tekst.data(), static_cast<DWORD>(tekst.size()), poczatek, &zapisane);
-        if (E.kolor && !E.pomoc && od < tekst.size()) {
+        if (wolno.widok.kolor && !wolno.widok.pomoc && od < tekst.size()) {
             const std::vector<WORD> barwy(tekst.size() - od, barwa_konsoli(true, stan.wAttributes));
             const COORD slupki_od = {static_cast<SHORT>(poczatek.X + static_cast<SHORT>(od)), poczatek.Y};
             (void)WriteConsoleOutputAttribute(dokad, barwy.data(), static_cast<DWORD>(barwy.size()), slupki_od,
@@ -1015,14 +1061,14 @@ void w_miejsce_planszy_w_konsoli(HANDLE dokad)
 // buffer.
 void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
 {
-    if (E.bufory[0] == INVALID_HANDLE_VALUE) {
+    if (wolno.ekran.bufory[0] == INVALID_HANDLE_VALUE) {
         // The dialogue goes from the console's own buffer, so that it is
         // blank when the program has ended; with none shown, the buffer
         // keeps the shell's lines, which show again then.
-        if (!E.bez_dialogu) {
-            wyczysc_bufor(E.konsola);
+        if (!wolno.opcje.bez_dialogu) {
+            wyczysc_bufor(wolno.ekran.konsola);
         }
-        for (HANDLE& nowy : E.bufory) {
+        for (HANDLE& nowy : wolno.ekran.bufory) {
             nowy = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                              nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
             if (nowy == INVALID_HANDLE_VALUE) {
@@ -1030,18 +1076,18 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
             }
         }
     }
-    const HANDLE dokad = E.bufory[E.ukryty];
+    const HANDLE dokad = wolno.ekran.bufory[wolno.ekran.ukryty];
     wyczysc_bufor(dokad);
     char linie[RZEDY * (KOLUMNY + 1)];
     if (jest_plansza) {
         for (int y = 0; y < RZEDY; ++y) {
-            std::memcpy(linie + y * (KOLUMNY + 1), P.plansza[y], KOLUMNY);
+            std::memcpy(linie + y * (KOLUMNY + 1), wolno.pokazana.plansza[y], KOLUMNY);
             linie[y * (KOLUMNY + 1) + KOLUMNY] = '\n';
         }
         tekst = linie;
         dlugosc = sizeof linie;
     }
-    const bool w_miejsce = jest_plansza && (E.wykres || E.pomoc);
+    const bool w_miejsce = jest_plansza && (wolno.widok.wykres || wolno.widok.pomoc);
     if (w_miejsce) {
         w_miejsce_planszy_w_konsoli(dokad);
     } else {
@@ -1051,20 +1097,20 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
     const WORD zwykle = GetConsoleScreenBufferInfo(dokad, &barwy_bufora) != 0
                             ? barwy_bufora.wAttributes
                             : static_cast<WORD>(FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
-    if (jest_plansza && E.kolor && !w_miejsce) {
+    if (jest_plansza && wolno.widok.kolor && !w_miejsce) {
         // The live cells bright green, the dead ones the console's grey, on
         // the console's background.
         for (int y = 0; y < RZEDY; ++y) {
             WORD barwy[KOLUMNY];
             for (int x = 0; x < KOLUMNY; ++x) {
-                barwy[x] = barwa_konsoli(P.plansza[y][x] == '1', zwykle);
+                barwy[x] = barwa_konsoli(wolno.pokazana.plansza[y][x] == '1', zwykle);
             }
             DWORD zapisane = 0;
             (void)WriteConsoleOutputAttribute(dokad, barwy, KOLUMNY, COORD{0, static_cast<SHORT>(y)}, &zapisane);
         }
     }
     CONSOLE_SCREEN_BUFFER_INFO stan;
-    if (jest_plansza && E.klawisze && GetConsoleScreenBufferInfo(dokad, &stan) != 0 &&
+    if (jest_plansza && wolno.klawiatura.klawisze && GetConsoleScreenBufferInfo(dokad, &stan) != 0 &&
         stan.srWindow.Bottom - stan.srWindow.Top + 1 > RZEDY) {
         char linia[256];
         const int szerokosc = stan.srWindow.Right - stan.srWindow.Left + 1;
@@ -1076,7 +1122,7 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
     if (SetConsoleActiveScreenBuffer(dokad) == 0) {
         std::exit(EXIT_FAILURE);
     }
-    E.ukryty = 1 - E.ukryty;
+    wolno.ekran.ukryty = 1 - wolno.ekran.ukryty;
 }
 
 // Draws the board shown, read ahead or kept.
@@ -1088,7 +1134,7 @@ void narysuj(bool /*pierwsza*/)
 // Draws `plansza` once more, after a key or a resize.
 void narysuj_jeszcze_raz()
 {
-    if (E.konsola != INVALID_HANDLE_VALUE && P.pokolenie >= 0) {
+    if (wolno.ekran.konsola != INVALID_HANDLE_VALUE && wolno.pokazana.pokolenie >= 0) {
         narysuj(false);
     }
 }
@@ -1097,35 +1143,37 @@ void narysuj_jeszcze_raz()
 // start of `bufor`.
 void pokaz(std::size_t dlugosc, bool /*pierwsza*/)
 {
-    const bool jest_plansza = dlugosc > DLUGOSC_CZYSC && rozpoznaj(S.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, P);
+    const bool jest_plansza = dlugosc > DLUGOSC_CZYSC &&
+                              rozpoznaj(wolno.strumien.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, wolno.pokazana);
     if (jest_plansza) {
         zachowaj();
     }
-    if (E.konsola == INVALID_HANDLE_VALUE) {
-        wypisz(S.bufor, dlugosc);
+    if (wolno.ekran.konsola == INVALID_HANDLE_VALUE) {
+        wypisz(wolno.strumien.bufor, dlugosc);
         return;
     }
     if (dlugosc == DLUGOSC_CZYSC) {
         return;  // a clear with nothing after it: the last board stays
     }
-    pokaz_w_konsoli(S.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, jest_plansza);
+    pokaz_w_konsoli(wolno.strumien.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, jest_plansza);
 }
 
 #else
 
 bool przygotuj()
 {
-    E.ekran = isatty(STDOUT_FILENO) != 0;
-    return E.ekran;
+    wolno.ekran.terminal = isatty(STDOUT_FILENO) != 0;
+    return wolno.ekran.terminal;
 }
 
 std::size_t czytaj()
 {
     for (;;) {
-        const ssize_t n = read(STDIN_FILENO, S.bufor + S.zajete, std::min(PORCJA, POJEMNOSC - S.zajete));
+        const ssize_t n = read(STDIN_FILENO, wolno.strumien.bufor + wolno.strumien.zajete,
+                               std::min(PORCJA, POJEMNOSC - wolno.strumien.zajete));
         if (n >= 0 || errno != EINTR) {
             const std::size_t przeczytane = n > 0 ? static_cast<std::size_t>(n) : 0;
-            S.zajete += przeczytane;
+            wolno.strumien.zajete += przeczytane;
             return przeczytane;
         }
     }
@@ -1144,7 +1192,7 @@ void narysuj(bool pierwsza)
 
 void narysuj_jeszcze_raz()
 {
-    if (E.ekran && P.pokolenie >= 0) {
+    if (wolno.ekran.terminal && wolno.pokazana.pokolenie >= 0) {
         narysuj(false);
     }
 }
@@ -1154,8 +1202,8 @@ void narysuj_jeszcze_raz()
 // above, and anything else in one synchronized update.
 void pokaz(std::size_t dlugosc, bool pierwsza)
 {
-    if (!E.ekran) {
-        wypisz(S.bufor, dlugosc);
+    if (!wolno.ekran.terminal) {
+        wypisz(wolno.strumien.bufor, dlugosc);
         return;
     }
     // A clear with nothing after it, as the game's last words: the last
@@ -1163,13 +1211,14 @@ void pokaz(std::size_t dlugosc, bool pierwsza)
     if (dlugosc == DLUGOSC_CZYSC) {
         return;
     }
-    if (dlugosc > DLUGOSC_CZYSC && rozpoznaj(S.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, P)) {
+    if (dlugosc > DLUGOSC_CZYSC &&
+        rozpoznaj(wolno.strumien.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, wolno.pokazana)) {
         zachowaj();
         narysuj(pierwsza);
         return;
     }
     wypisz(KLATKA_PRZED, sizeof KLATKA_PRZED - 1);
-    wypisz(S.bufor, dlugosc);
+    wypisz(wolno.strumien.bufor, dlugosc);
     wypisz(KLATKA_PO, sizeof KLATKA_PO - 1);
 }
 
@@ -1182,9 +1231,9 @@ void pokaz(std::size_t dlugosc, bool pierwsza)
 // with it.
 bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
 {
-    if (K.komunikat[0] != '\0' && (!czas || K.do_kiedy < kiedy)) {
+    if (wolno.komunikat.tekst[0] != '\0' && (!czas || wolno.komunikat.do_kiedy < kiedy)) {
         czas = true;  // until the message goes
-        kiedy = K.do_kiedy;
+        kiedy = wolno.komunikat.do_kiedy;
     }
     const Czekanie wynik = czekaj_na_klawisz(czas ? &kiedy : nullptr, wejscie, true);
     if (wynik.bez_wyjscia) {
@@ -1196,21 +1245,21 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
 // === Handing the board back ==================================================
 
 // The status with which the viewer ends on e, once the board shown is in
-// the file `E.do_edycji`.
+// the file `wolno.opcje.do_edycji`.
 constexpr int EDYCJA = 3;
 
-// Writes the board shown to `E.do_edycji` as the game's dialogue: one
+// Writes the board shown to `do_edycji` as the game's dialogue: one
 // "column row" a line, then 0. Returns whether all of it was written.
 bool oddaj_plansze()
 {
-    std::FILE* plik = std::fopen(E.do_edycji, "wb");
+    std::FILE* plik = std::fopen(wolno.opcje.do_edycji, "wb");
     if (plik == nullptr) {
         return false;
     }
     bool dobrze = true;
     for (int y = 0; y < RZEDY; ++y) {
         for (int x = 0; x < KOLUMNY; ++x) {
-            if (P.plansza[y][x] == '1') {
+            if (wolno.pokazana.plansza[y][x] == '1') {
                 dobrze = dobrze && std::fprintf(plik, "%d %d\n", x + 1, y + 1) > 0;
             }
         }
@@ -1294,8 +1343,8 @@ void po_sygnalach()
     if (rysuj_od_nowa()) {
         narysuj_jeszcze_raz();
     }
-    if (K.komunikat[0] != '\0' && Zegar::now() >= K.do_kiedy) {
-        K.komunikat[0] = '\0';
+    if (wolno.komunikat.tekst[0] != '\0' && Zegar::now() >= wolno.komunikat.do_kiedy) {
+        wolno.komunikat.tekst[0] = '\0';
         narysuj_jeszcze_raz();
     }
 }
@@ -1311,9 +1360,9 @@ int klawisze()
         const bool sekwencja = c == '\x1b';
         while (sekwencja && klawisz() != 0) {
         }
-        if (E.pomoc) {
+        if (wolno.widok.pomoc) {
             // Any key only takes the help away.
-            E.pomoc = false;
+            wolno.widok.pomoc = false;
             zmiana = true;
             continue;
         }
@@ -1331,46 +1380,46 @@ int klawisze()
         case 'b':
         case 'B':
             // Back a generation, paused, as far as they are kept.
-            if (P.pokolenie > 0) {
+            if (wolno.pokazana.pokolenie > 0) {
                 stoj();
-                przywroc(poprzednia(P.pokolenie));
+                przywroc(poprzednia(wolno.pokazana.pokolenie));
             }
             break;
         case 'r':
         case 'R':
-            if (P.pokolenie > 0) {
+            if (wolno.pokazana.pokolenie > 0) {
                 przywroc(0);
                 od_nowa();
             }
             break;
         case '>':
-            if (P.pokolenie >= 0) {
+            if (wolno.pokazana.pokolenie >= 0) {
                 stoj();
                 do_konca();
             }
             break;
         case 'z':
         case 'Z':
-            if (P.pokolenie >= 0) {
+            if (wolno.pokazana.pokolenie >= 0) {
                 zapisz();
             }
             break;
         case 'k':
         case 'K':
-            E.kolor = !E.kolor;
+            wolno.widok.kolor = !wolno.widok.kolor;
             break;
         case 'g':
         case 'G':
-            E.wykres = !E.wykres;
+            wolno.widok.wykres = !wolno.widok.wykres;
             break;
         case '?':
-            E.pomoc = true;
+            wolno.widok.pomoc = true;
             break;
         case '+':
-            ustaw_tempo(szybciej(T.na_sekunde));
+            ustaw_tempo(szybciej(wolno.tempo.na_sekunde));
             break;
         case '-':
-            ustaw_tempo(wolniej(T.na_sekunde));
+            ustaw_tempo(wolniej(wolno.tempo.na_sekunde));
             break;
         case 'q':
         case 'Q':
@@ -1379,7 +1428,7 @@ int klawisze()
         case 'E':
             // Only a board shown can be handed back; if it cannot be
             // written, the game goes on.
-            if (E.do_edycji != nullptr && P.pokolenie >= 0 && oddaj_plansze()) {
+            if (wolno.opcje.do_edycji != nullptr && wolno.pokazana.pokolenie >= 0 && oddaj_plansze()) {
                 return EDYCJA;
             }
             continue;
@@ -1400,33 +1449,34 @@ int klawisze()
 // held begin with something whole that is not yet taken.
 bool wejscie_potrzebne()
 {
-    if (S.koniec || S.zajete == POJEMNOSC || znajdz_czysc(DLUGOSC_CZYSC) < S.zajete) {
+    if (wolno.strumien.koniec || wolno.strumien.zajete == POJEMNOSC ||
+        znajdz_czysc(DLUGOSC_CZYSC) < wolno.strumien.zajete) {
         return false;
     }
-    if (E.ekran && !los_znany() && Z.przeczytane - Z.najnowsze < NAPRZOD) {
+    if (wolno.ekran.terminal && !los_znany() && wolno.zachowane.przeczytane - wolno.zachowane.najnowsze < NAPRZOD) {
         return true;
     }
-    return P.pokolenie >= Z.przeczytane && (!T.pauza || T.kroki > 0);
+    return wolno.pokazana.pokolenie >= wolno.zachowane.przeczytane && (!wolno.tempo.pauza || wolno.tempo.kroki > 0);
 }
 
 // The boards read ahead of the one shown, as far as they go; see naprzod.
 void czytaj_naprzod()
 {
-    while (Z.przeczytane - Z.najnowsze < NAPRZOD) {
+    while (wolno.zachowane.przeczytane - wolno.zachowane.najnowsze < NAPRZOD) {
         const std::size_t koniec = znajdz_czysc(DLUGOSC_CZYSC);
-        const bool cale = koniec < S.zajete;  // the next clear has begun
-        if (!cale && !S.koniec) {
+        const bool cale = koniec < wolno.strumien.zajete;  // the next clear has begun
+        if (!cale && !wolno.strumien.koniec) {
             return;  // not whole yet
         }
         Pokazana nowa;
-        if (koniec <= DLUGOSC_CZYSC || !rozpoznaj(S.bufor + DLUGOSC_CZYSC, koniec - DLUGOSC_CZYSC, nowa)) {
+        if (koniec <= DLUGOSC_CZYSC || !rozpoznaj(wolno.strumien.bufor + DLUGOSC_CZYSC, koniec - DLUGOSC_CZYSC, nowa)) {
             if (cale && !los_znany()) {
-                L.stan = Los::obcy;
+                wolno.los.stan = Los::obcy;
             }
             return;
         }
-        spakuj(nowa.plansza, miejsce(++Z.przeczytane));
-        zachowaj_zywe(Z.przeczytane, nowa.zywe);
+        spakuj(nowa.plansza, miejsce(++wolno.zachowane.przeczytane));
+        zachowaj_zywe(wolno.zachowane.przeczytane, nowa.zywe);
         los_dalej(nowa.plansza);
         odrzuc(koniec);
     }
@@ -1454,10 +1504,10 @@ Krok z_zachowanych()
     if (!pora(krok.czas, krok.kiedy)) {
         return krok;
     }
-    const long long g = P.pokolenie < 0 ? 0 : nastepna(P.pokolenie);
+    const long long g = wolno.pokazana.pokolenie < 0 ? 0 : nastepna(wolno.pokazana.pokolenie);
     przywroc(g);
-    Z.najnowsze = std::max(Z.najnowsze, g);
-    narysuj(T.pierwsza);
+    wolno.zachowane.najnowsze = std::max(wolno.zachowane.najnowsze, g);
+    narysuj(wolno.tempo.pierwsza);
     po_planszy();
     return {};
 }
@@ -1468,27 +1518,28 @@ Krok z_zachowanych()
 Krok dialog()
 {
     const std::size_t czysc = znajdz_czysc(0);
-    const std::size_t gotowe = czysc < S.zajete ? czysc : S.zajete - (S.koniec ? 0 : poczatek_czysc());
+    const std::size_t gotowe =
+        czysc < wolno.strumien.zajete ? czysc : wolno.strumien.zajete - (wolno.strumien.koniec ? 0 : poczatek_czysc());
     // Whether a clear was found, told before the bytes passed on are
-    // dropped and `S.zajete` with them.
-    S.plansze = czysc < S.zajete;
+    // dropped and `wolno.strumien.zajete` with them.
+    wolno.strumien.plansze = czysc < wolno.strumien.zajete;
     if (gotowe > 0) {
-        if (!E.bez_dialogu) {
-            wypisz(S.bufor, gotowe);
+        if (!wolno.opcje.bez_dialogu) {
+            wypisz(wolno.strumien.bufor, gotowe);
         }
         odrzuc(gotowe);
     }
     // The terminal is taken once, whatever the stream holds: text too long
     // for a board sends this way again, and a second take would keep the
     // settings of the first as the ones to give back.
-    if (S.plansze && E.ekran && !E.terminal_wziety) {
-        E.terminal_wziety = true;
-        E.klawisze = wez_klawisze(E.drugi_ekran);
+    if (wolno.strumien.plansze && wolno.ekran.terminal && !wolno.klawiatura.wziety) {
+        wolno.klawiatura.wziety = true;
+        wolno.klawiatura.klawisze = wez_klawisze(wolno.opcje.drugi_ekran);
     }
-    if (S.plansze) {
+    if (wolno.strumien.plansze) {
         return {};
     }
-    return S.koniec ? KONIEC : czekaj_na(true);
+    return wolno.strumien.koniec ? KONIEC : czekaj_na(true);
 }
 
 // What comes next from the stream, once it is whole and its time has come:
@@ -1498,30 +1549,30 @@ Krok ze_strumienia()
     // A board is whole once the next clear has begun; at the end of the
     // input, whatever follows the last clear is the last board.
     const std::size_t koniec = znajdz_czysc(DLUGOSC_CZYSC);
-    if (koniec == S.zajete && !S.koniec) {
-        if (S.zajete == POJEMNOSC) {
+    if (koniec == wolno.strumien.zajete && !wolno.strumien.koniec) {
+        if (wolno.strumien.zajete == POJEMNOSC) {
             // No board is this long: pass it on, and what follows up to the
             // next clear.
-            const std::size_t gotowe = S.zajete - poczatek_czysc();
-            wypisz(S.bufor, gotowe);
+            const std::size_t gotowe = wolno.strumien.zajete - poczatek_czysc();
+            wypisz(wolno.strumien.bufor, gotowe);
             odrzuc(gotowe);
-            S.plansze = false;
+            wolno.strumien.plansze = false;
             if (!los_znany()) {
-                L.stan = Los::obcy;
+                wolno.los.stan = Los::obcy;
             }
             return {};
         }
         // Read on, unless paused: then the game waits on the full pipe.
         return czekaj_na(wejscie_potrzebne());
     }
-    if (S.zajete == 0) {
+    if (wolno.strumien.zajete == 0) {
         return KONIEC;  // the input has ended after a clear
     }
     Krok krok = czekaj_na(false);
     if (!pora(krok.czas, krok.kiedy)) {
         return krok;
     }
-    pokaz(koniec, T.pierwsza);
+    pokaz(koniec, wolno.tempo.pierwsza);
     odrzuc(koniec);
     po_planszy();
     return {};
@@ -1529,13 +1580,13 @@ Krok ze_strumienia()
 
 Krok nastepny()
 {
-    if (E.ekran && S.plansze) {
+    if (wolno.ekran.terminal && wolno.strumien.plansze) {
         naprzod();
     }
-    if (E.ekran && P.pokolenie < Z.przeczytane) {
+    if (wolno.ekran.terminal && wolno.pokazana.pokolenie < wolno.zachowane.przeczytane) {
         return z_zachowanych();
     }
-    if (!S.plansze) {
+    if (!wolno.strumien.plansze) {
         return dialog();
     }
     return ze_strumienia();
@@ -1557,7 +1608,7 @@ Krok nastepny()
 [[noreturn]] void nie_ta_plansza()
 {
     nie_wiadomo("to nie jest wyjscie gry w zycie: po " +
-                (L.ile == 0 ? std::string("dialogu") : "pokoleniu " + std::to_string(L.ile - 1)) +
+                (wolno.los.ile == 0 ? std::string("dialogu") : "pokoleniu " + std::to_string(wolno.los.ile - 1)) +
                 " nie ma planszy 70 x 20");
 }
 
@@ -1567,38 +1618,38 @@ int tylko_los()
     // The dialogue, to the first clear, is nobody's to see.
     for (;;) {
         const std::size_t czysc = znajdz_czysc(0);
-        S.plansze = czysc < S.zajete;
-        odrzuc(S.plansze ? czysc : S.zajete - poczatek_czysc());
-        if (S.plansze) {
+        wolno.strumien.plansze = czysc < wolno.strumien.zajete;
+        odrzuc(wolno.strumien.plansze ? czysc : wolno.strumien.zajete - poczatek_czysc());
+        if (wolno.strumien.plansze) {
             break;
         }
-        if (S.koniec) {
+        if (wolno.strumien.koniec) {
             nie_wiadomo("to nie jest wyjscie gry w zycie: nie ma w nim planszy");
         }
-        S.koniec = czytaj() == 0;
+        wolno.strumien.koniec = czytaj() == 0;
     }
     for (;;) {
         const std::size_t koniec = znajdz_czysc(DLUGOSC_CZYSC);
-        if (koniec == S.zajete && !S.koniec) {
-            if (S.zajete == POJEMNOSC) {
+        if (koniec == wolno.strumien.zajete && !wolno.strumien.koniec) {
+            if (wolno.strumien.zajete == POJEMNOSC) {
                 nie_ta_plansza();
             }
-            S.koniec = czytaj() == 0;
+            wolno.strumien.koniec = czytaj() == 0;
             continue;
         }
         Pokazana nowa;
-        if (koniec <= DLUGOSC_CZYSC || !rozpoznaj(S.bufor + DLUGOSC_CZYSC, koniec - DLUGOSC_CZYSC, nowa)) {
-            if (koniec == S.zajete) {
+        if (koniec <= DLUGOSC_CZYSC || !rozpoznaj(wolno.strumien.bufor + DLUGOSC_CZYSC, koniec - DLUGOSC_CZYSC, nowa)) {
+            if (koniec == wolno.strumien.zajete) {
                 // The input has ended: after a clear, or in the middle of a board.
-                nie_wiadomo(L.ile == 0 ? "to nie jest wyjscie gry w zycie: nie ma w nim planszy"
-                                       : "wejscie skonczylo sie na pokoleniu " + std::to_string(L.ile - 1) +
+                nie_wiadomo(wolno.los.ile == 0 ? "to nie jest wyjscie gry w zycie: nie ma w nim planszy"
+                                       : "wejscie skonczylo sie na pokoleniu " + std::to_string(wolno.los.ile - 1) +
                                              ", zanim bylo wiadomo, jak sie skonczy gra");
             }
             nie_ta_plansza();
         }
         los_dalej(nowa.plansza);
-        if (L.stan == Los::obcy) {
-            nie_wiadomo("to nie jest wyjscie gry w zycie: pokolenie " + std::to_string(L.ile - 1) +
+        if (wolno.los.stan == Los::obcy) {
+            nie_wiadomo("to nie jest wyjscie gry w zycie: pokolenie " + std::to_string(wolno.los.ile - 1) +
                         " nie wynika z poprzedniego");
         }
         if (los_znany()) {
@@ -1611,31 +1662,29 @@ int tylko_los()
 
 int main(int argc, char** argv)
 {
-    bool tylko_koniec = false;
     int ile_liczb = 0;  // the pace, if given: one number
-    czytaj_argumenty(argc, argv,
-                     {PROGRAM,
-                      UZYCIE,
-                      {{"--koniec", [&](char** /*slowa*/) { tylko_koniec = true; }},
-                       {"--edycja", [](char** slowa) { E.do_edycji = slowa[0]; }, 1, "--edycja chce nazwy pliku"},
-                       {"--drugi-ekran", [](char** /*slowa*/) { E.drugi_ekran = true; }},
-                       {"--bez-dialogu", [](char** /*slowa*/) { E.bez_dialogu = true; }}},
-                      [&](const char* slowo) {
-                          T.na_sekunde = ++ile_liczb == 1 ? tempo(slowo) : 0;
-                      },
-                      true});
-    if (T.na_sekunde == 0) {
+    czytaj_argumenty(
+        argc, argv,
+        {PROGRAM,
+         UZYCIE,
+         {{"--koniec", [](char** /*slowa*/) { wolno.opcje.koniec = true; }},
+          {"--edycja", [](char** slowa) { wolno.opcje.do_edycji = slowa[0]; }, 1, "--edycja chce nazwy pliku"},
+          {"--drugi-ekran", [](char** /*slowa*/) { wolno.opcje.drugi_ekran = true; }},
+          {"--bez-dialogu", [](char** /*slowa*/) { wolno.opcje.bez_dialogu = true; }}},
+         [&](const char* slowo) { wolno.tempo.na_sekunde = ++ile_liczb == 1 ? tempo(slowo) : 0; },
+         true});
+    if (wolno.tempo.na_sekunde == 0) {
         zle_tempo();
     }
-    T.odstep = odstep_dla(T.na_sekunde);
+    wolno.tempo.odstep = odstep_dla(wolno.tempo.na_sekunde);
     (void)przygotuj();
-    if (tylko_koniec) {
+    if (wolno.opcje.koniec) {
         return tylko_los();
     }
     // Colour where the terminal has it and nobody asked for none.
-    E.kolor = kolor_wolno();
+    wolno.widok.kolor = kolor_wolno();
 #ifndef _WIN32
-    E.utf8 = utf8_w_otoczeniu();
+    wolno.widok.utf8 = utf8_w_otoczeniu();
 #endif
     for (;;) {
         po_sygnalach();
@@ -1648,7 +1697,7 @@ int main(int argc, char** argv)
             return EXIT_SUCCESS;
         }
         if (krok.co == Krok::czekaj && czekaj(krok.wejscie, krok.czas, krok.kiedy)) {
-            S.koniec = czytaj() == 0;
+            wolno.strumien.koniec = czytaj() == 0;
         }
     }
 }

@@ -132,17 +132,11 @@ int uruchom(const std::uint8_t* dane, std::size_t ile, std::vector<std::string> 
     fuzz::zostalo = ile - 1;
     fuzz::wyjscie.clear();
     fuzz::czekania = 0;
-    // The viewer's state, as a new run of it has it: each of its structs
-    // made anew, so that nothing of one input is left for the next.
-    S = Strumien{};
-    P = Pokazana{};
-    Z = Zachowane{};
-    L = Los{};
-    T = Tempo{};
-    K = Komunikat{};
-    KL = Klawiatura{};
+    // The viewer's state, as a new run of it has it: its one object made
+    // anew, and the terminal's, so that nothing of one input is left for
+    // the next.
+    wolno = Wolno{};
     terminal = Terminal{};
-    E = Ekran{};
 
     argumenty.insert(argumenty.begin(), "gra-w-zycie-wolno");
     std::vector<char*> argv;
