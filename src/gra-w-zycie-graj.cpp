@@ -34,6 +34,7 @@
 #include "pliki.h"
 
 #ifndef _WIN32
+#include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 #endif
@@ -251,6 +252,22 @@ std::string program(const char* nazwa)
 volatile pid_t dzieci[2] = {-1, -1};
 volatile std::sig_atomic_t sygnal_konca = 0;
 
+// The signals that end it all, held back while a program starts.
+sigset_t konczace()
+{
+    sigset_t s;
+    sigemptyset(&s);
+    for (const int sygnal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+        sigaddset(&s, sygnal);
+    }
+    return s;
+}
+
+// INT, QUIT, TERM and HUP: the end is asked for, and passed on to the
+// programs running. Ctrl-C and Ctrl-\\ reach them from the terminal as well,
+// and a second one changes nothing; SIGTERM and SIGHUP may come to this one
+// alone. One that comes while none runs (after Enter in the editor, after e
+// in the viewer) is seen before the next one starts.
 void na_koniec(int sygnal)
 {
     sygnal_konca = sygnal;
@@ -261,14 +278,95 @@ void na_koniec(int sygnal)
     }
 }
 
+// The fields of /proc/PID/stat that say where process `pid` stands: its
+// parent, its process group and its session; false if they cannot be read.
+// Safe in a signal handler: only open, read and close.
+bool gdzie_stoi(pid_t pid, pid_t& rodzic, pid_t& grupa, pid_t& sesja)
+{
+    char nazwa[32] = "/proc/";
+    std::size_t i = 6;
+    char cyfry[16];
+    std::size_t ile = 0;
+    for (auto n = static_cast<unsigned long>(pid); ile == 0 || n > 0; n /= 10) {
+        cyfry[ile++] = static_cast<char>('0' + n % 10);
+    }
+    while (ile > 0) {
+        nazwa[i++] = cyfry[--ile];
+    }
+    std::memcpy(nazwa + i, "/stat", sizeof "/stat");
+    const int fd = open(nazwa, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char tekst[512];
+    const ssize_t n = read(fd, tekst, sizeof tekst - 1);
+    (void)close(fd);
+    if (n <= 0) {
+        return false;
+    }
+    // pid (name) state ppid pgrp session ...: the name may hold anything,
+    // but ends at the last parenthesis.
+    std::size_t at = static_cast<std::size_t>(n);
+    while (at > 0 && tekst[at - 1] != ')') {
+        --at;
+    }
+    long pola[3] = {};
+    int pole = -2;  // the state, then the three numbers
+    for (; at < static_cast<std::size_t>(n) && pole < 3; ++at) {
+        if (tekst[at] == ' ') {
+            ++pole;
+        } else if (pole >= 0 && tekst[at] >= '0' && tekst[at] <= '9') {
+            pola[pole] = pola[pole] * 10 + (tekst[at] - '0');
+        }
+    }
+    rodzic = static_cast<pid_t>(pola[0]);
+    grupa = static_cast<pid_t>(pola[1]);
+    sesja = static_cast<pid_t>(pola[2]);
+    return pole == 3;
+}
+
+// Whether this program's process group is one that the system never stops
+// for SIGTSTP (an orphaned one): none in it has a parent in the same
+// session outside it, a shell that would continue it. So it is when this
+// program leads its session (`xterm -e gra-w-zycie-graj`, a pseudo-terminal
+// of a test), or was started by one that leads it; the group is followed
+// up through the parents. Where that cannot be read, it is taken as a
+// shell's job, which may stop.
+bool bez_powloki()
+{
+    const pid_t ta_grupa = getpgrp();
+    const pid_t ta_sesja = getsid(0);
+    pid_t pid = getppid();
+    for (int krok = 0; krok < 64 && pid > 0; ++krok) {
+        pid_t rodzic = 0;
+        pid_t grupa = 0;
+        pid_t sesja = 0;
+        if (!gdzie_stoi(pid, rodzic, grupa, sesja)) {
+            return false;
+        }
+        if (grupa != ta_grupa) {
+            return sesja != ta_sesja;
+        }
+        pid = rodzic;
+    }
+    return pid <= 0;
+}
+
 // Ctrl-Z stops this program only once its children have stopped (or
 // ended). The shell sees the stop of this one alone, its own child, and
 // takes the terminal back at once; a child still giving the terminal back
 // would then be stopped a first time by the terminal (SIGTTOU, a program in
 // the background setting its modes), and, continued by fg, a second time
-// by its own stop, for good. A stop sent to this program alone, not by the
-// terminal to all of them, is passed on to the children, and so is the
-// continue after it.
+// by its own stop, for good.
+//
+// Every child is sent the stop, also when the terminal has sent it to all
+// of them: one started after the terminal sent it (between this program's
+// holding it back and the fork) never had it, and would be waited for for
+// ever. One that had it takes the two as one stop: the editor and the
+// viewer hold a second one back while they stop, and the continue throws
+// away one that comes while a program is stopped. After a stop sent to
+// this program alone, not by the terminal to all of them, the continue
+// may come to it alone too (kill -CONT), and is passed on to them.
 //
 // The stop itself is SIGSTOP, with this handler left in place and Ctrl-Z
 // held back in it: after fg the children may draw and take keys before
@@ -278,14 +376,19 @@ void na_koniec(int sygnal)
 // it comes to this handler again once this one has returned.
 // No stop if an end has been asked meanwhile (the terminal hung up, say,
 // and the shell gone, when nobody would continue it), nor if every child
-// ended rather than stopped.
+// ended rather than stopped; and none at all in a process group that the
+// system never stops (see `bez_powloki`), where the children go on too.
 void na_stop(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
 {
     const int blad = errno;
+    if (bez_powloki()) {
+        errno = blad;
+        return;
+    }
     const bool z_terminala = skad != nullptr && skad->si_code == SI_KERNEL;
     const pid_t ktore[2] = {dzieci[0], dzieci[1]};
     for (const pid_t pid : ktore) {
-        if (pid > 0 && !z_terminala) {
+        if (pid > 0) {
             (void)kill(pid, SIGTSTP);
         }
     }
@@ -307,15 +410,16 @@ void na_stop(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
     }
     // An end that comes between the look at it and the stop waits for the
     // continue.
-    sigset_t konce;
-    sigemptyset(&konce);
-    sigaddset(&konce, SIGTERM);
-    sigaddset(&konce, SIGHUP);
+    const sigset_t konce = konczace();
     sigset_t przed;
     (void)sigprocmask(SIG_BLOCK, &konce, &przed);
     sigset_t czekaja;
-    const bool koniec = sygnal_konca != 0 || (sigpending(&czekaja) == 0 && (sigismember(&czekaja, SIGTERM) == 1 ||
-                                                                            sigismember(&czekaja, SIGHUP) == 1));
+    bool koniec = sygnal_konca != 0;
+    if (sigpending(&czekaja) == 0) {
+        for (const int sygnal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+            koniec = koniec || sigismember(&czekaja, sygnal) == 1;
+        }
+    }
     if (!koniec && (dziecko == 0 || stoi > 0)) {
         (void)raise(SIGSTOP);
     }
@@ -329,6 +433,12 @@ void na_stop(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
     errno = blad;
 }
 
+bool rozlaczony();
+
+// How child `pid` ended. A child that ended as the terminal hung up (its
+// window closed) saw only the end of its keys, and may have ended as on q;
+// the hang-up is then the end asked for, as the SIGHUP that the shell would
+// send, and may send later, asks for it.
 Koniec czekaj(pid_t pid)
 {
     int status = 0;
@@ -337,7 +447,22 @@ Koniec czekaj(pid_t pid)
             return 1;
         }
     }
+    if (sygnal_konca == 0 && rozlaczony()) {
+        sygnal_konca = SIGHUP;
+    }
     return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+[[noreturn]] void na_zadanie();
+
+// Ends child `pid` with `sygnal`, and waits for it: continued too, as the
+// shell's kill continues a stopped job, since a stopped program takes no
+// signal but SIGKILL until it is continued.
+Koniec zakoncz_dziecko(pid_t pid, int sygnal)
+{
+    (void)kill(pid, sygnal);
+    (void)kill(pid, SIGCONT);
+    return czekaj(pid);
 }
 
 [[noreturn]] void przerwij(const std::string& powod);
@@ -362,8 +487,9 @@ std::vector<char*> argv_z(const std::vector<std::string>& slowa)
 
 // Starts `slowa` with `wejscie` and `wyjscie` as its standard streams (-1
 // for this program's own), and the signals as the shell would leave them.
-// It is one of `dzieci`, `ktore`, from the start: a stop held back until
-// then. A program that cannot be started (none of that name next to this
+// It is one of `dzieci`, `ktore`, from the start: a stop, or an end, held
+// back until then; an end asked for before, while no program ran, ends it
+// all instead. A program that cannot be started (none of that name next to this
 // one or on PATH, say) ends it all, with a line that names it: the child
 // tells why through a pipe that its exec closes.
 pid_t uruchom(const std::vector<std::string>& slowa, int wejscie, int wyjscie, int ktore)
@@ -371,11 +497,16 @@ pid_t uruchom(const std::vector<std::string>& slowa, int wejscie, int wyjscie, i
     const std::vector<char*> argv = argv_z(slowa);
     int wiesc[2];
     rura(wiesc);
-    sigset_t stop;
+    sigset_t wstrzymane = konczace();
+    sigaddset(&wstrzymane, SIGTSTP);
     sigset_t bylo;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    (void)sigprocmask(SIG_BLOCK, &stop, &bylo);
+    (void)sigprocmask(SIG_BLOCK, &wstrzymane, &bylo);
+    if (sygnal_konca != 0) {
+        (void)sigprocmask(SIG_SETMASK, &bylo, nullptr);
+        (void)close(wiesc[0]);
+        (void)close(wiesc[1]);
+        na_zadanie();
+    }
     const pid_t pid = fork();
     if (pid < 0) {
         przerwij("nie da sie uruchomic " + bez_sterujacych(slowa[0]) + ": " + std::strerror(errno));
@@ -457,8 +588,7 @@ Koniec ogladaj(const std::string& dialog, const std::string& plansza)
     (void)close(do_gry[1]);
     const Koniec koniec = czekaj(widz);
     dzieci[1] = -1;
-    (void)kill(pid_gry, SIGTERM);
-    const Koniec gra = czekaj(pid_gry);
+    const Koniec gra = zakoncz_dziecko(pid_gry, SIGTERM);
     dzieci[0] = -1;
     if (koniec == 0 && gra != -SIGTERM && gra != -SIGPIPE) {
         zakoncz(gra, "gra-w-zycie", -1);
@@ -546,21 +676,27 @@ void oddaj_terminal(bool tryby)
     (void)tcsetattr(tty, TCSANOW, &tryb_terminala);
 }
 
+// Whether the terminal has hung up: its window closed, or its line gone.
+bool rozlaczony()
+{
+    pollfd co = {tty, 0, 0};
+    return tty >= 0 && poll(&co, 1, 0) > 0 && (co.revents & POLLHUP) != 0;
+}
+
 // Ctrl-C reaches every program of the terminal's: the ones this runs give
 // the terminal back and end, and this one waits for them, then ends as
 // they did. SIGTERM and SIGHUP, which may come to this one alone, are
-// passed on to them.
+// passed on to them; see `na_koniec`.
 void przygotuj(const char* argv0)
 {
     katalog = katalog_programu(argv0);
     zapamietaj_terminal();
-    (void)std::signal(SIGINT, SIG_IGN);
-    (void)std::signal(SIGQUIT, SIG_IGN);
     (void)std::signal(SIGPIPE, SIG_IGN);
     struct sigaction reakcja = {};
     reakcja.sa_handler = na_koniec;
-    (void)sigaction(SIGTERM, &reakcja, nullptr);
-    (void)sigaction(SIGHUP, &reakcja, nullptr);
+    for (const int sygnal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+        (void)sigaction(sygnal, &reakcja, nullptr);
+    }
     struct sigaction stop = {};
     stop.sa_sigaction = na_stop;
     stop.sa_flags = SA_SIGINFO | SA_RESTART;
@@ -602,6 +738,21 @@ void przygotuj(const char* argv0)
     std::exit(koniec);
 }
 
+// An end asked for by a signal, or by the terminal's hang-up, seen between
+// two programs: those still running have been sent it and are waited for,
+// then this one ends by it too.
+[[noreturn]] void na_zadanie()
+{
+    for (const int ktore : {0, 1}) {
+        const pid_t pid = dzieci[ktore];
+        if (pid > 0) {
+            (void)zakoncz_dziecko(pid, sygnal_konca);
+            dzieci[ktore] = -1;
+        }
+    }
+    zakoncz(0, PROGRAM);
+}
+
 // Something of this program's own failed: the programs it runs are ended,
 // and it ends with 1 and a line that says why.
 [[noreturn]] void przerwij(const std::string& powod)
@@ -609,8 +760,7 @@ void przygotuj(const char* argv0)
     for (const int ktore : {0, 1}) {
         const pid_t pid = dzieci[ktore];
         if (pid > 0) {
-            (void)kill(pid, SIGTERM);
-            (void)czekaj(pid);
+            (void)zakoncz_dziecko(pid, SIGTERM);
             dzieci[ktore] = -1;
         }
     }

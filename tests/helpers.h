@@ -8,10 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <vector>
 
 inline const std::string kBeginUpdate = "\x1b[?2026h";
@@ -171,3 +179,173 @@ private:
     OnTerminal terminal_;
     Emulator screen_;
 };
+
+// gra-w-zycie-graj on a terminal, as a player starts it (or bash, to start
+// it from), and the screen it shows.
+class Playing {
+public:
+    explicit Playing(const std::vector<std::string>& arguments = {}) : terminal_(Input::Terminal, PlayCommand(arguments))
+    {
+    }
+    // With `environment` ("NAME=value") added to its own, and run by the
+    // command `under`, if any.
+    Playing(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            const std::vector<std::string>& under = {})
+        : terminal_(Input::Terminal, WithEnvironment(environment, under, PlayCommand(arguments)))
+    {
+    }
+    // bash on the terminal, interactive and so with job control, as a
+    // player's shell, which writes its prompt, "$ ", and its word of a stop
+    // to the terminal too.
+    struct InAShell {};
+    explicit Playing(InAShell)
+        : terminal_(Input::Terminal, {"sh", "-c", "PS1='$ ' exec bash --norc --noprofile -i 2>&1"})
+    {
+    }
+
+    OnTerminal& terminal() { return terminal_; }
+    const Emulator& screen() const { return screen_; }
+
+    template <typename Done>
+    bool Until(const Done& done, std::chrono::milliseconds timeout = std::chrono::seconds(30))
+    {
+        return ReadUntil(terminal_, screen_, done, std::chrono::steady_clock::now() + timeout, &received_);
+    }
+    void For(std::chrono::milliseconds time) { ReadFor(terminal_, screen_, time, &received_); }
+    // All that the terminal has shown so far, as it came.
+    const std::string& received() const { return received_; }
+
+    // In the editor, its status line showing `alive` cells.
+    bool Editing(int alive) const
+    {
+        return screen_.alternate_screen() && screen_.line(kRows).rfind("kolumna ", 0) == 0 &&
+               screen_.line(kRows).find("  zywe " + std::to_string(alive)) != std::string::npos;
+    }
+    // The generation that the viewer's status line shows, or -1; it offers
+    // the help and then e and q first among its keys, after the fate once
+    // that is known, since the viewer was started by gra-w-zycie-graj; and
+    // it stands on the alternate screen, the session's.
+    int Generation() const
+    {
+        const Status status = ReadStatus(screen_.line(kRows));
+        return screen_.alternate_screen() && status.hints.rfind("?: pomoc  e: edycja  q: k", 0) == 0 ? status.generation
+                                                                                                   : -1;
+    }
+    bool Paused() const { return screen_.line(kRows).find("  pauza  ") != std::string::npos; }
+
+private:
+    static std::vector<std::string> WithEnvironment(const std::vector<std::string>& environment,
+                                                    const std::vector<std::string>& under,
+                                                    const std::vector<std::string>& command)
+    {
+        std::vector<std::string> words = {"env"};
+        words.insert(words.end(), environment.begin(), environment.end());
+        words.insert(words.end(), under.begin(), under.end());
+        words.insert(words.end(), command.begin(), command.end());
+        return words;
+    }
+
+    OnTerminal terminal_;
+    Emulator screen_{OnTerminal::kColumns, OnTerminal::kRows, true};
+    std::string received_;
+};
+
+// q typed into the one command ends it with status 0, with the terminal's
+// settings as `before` and its modes given back.
+inline void ExpectEndsOnQ(Playing& play, const termios& before)
+{
+    play.terminal().TypeAtTerminal("q");
+    const int status = play.terminal().WaitForExit(std::chrono::seconds(10));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+    play.For(std::chrono::milliseconds(100));
+    ExpectTerminalGivenBack(play.screen());
+    EXPECT_TRUE(SameSettings(play.terminal().Settings(), before));
+}
+
+// A click of the left button at `column`, `row` (from 1), as SGR mouse
+// reports.
+inline std::string Click(int column, int row)
+{
+    const std::string at = std::to_string(column) + ";" + std::to_string(row);
+    return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+}
+
+// The processes whose parent is `parent`.
+inline std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    DIR* proc = opendir("/proc");
+    for (const dirent* entry = proc != nullptr ? readdir(proc) : nullptr; entry != nullptr; entry = readdir(proc)) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string text;
+        if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0])) || !std::getline(stat, text)) {
+            continue;
+        }
+        // pid (name) state ppid ...: the name may hold anything but ends
+        // at the last parenthesis.
+        std::istringstream after(text.substr(text.rfind(')') + 1));
+        std::string state;
+        pid_t ppid = 0;
+        if (after >> state >> ppid && ppid == parent) {
+            children.push_back(static_cast<pid_t>(std::stoi(entry->d_name)));
+        }
+    }
+    if (proc != nullptr) {
+        closedir(proc);
+    }
+    return children;
+}
+
+// A folder of the test's own, removed with all it holds when this goes.
+class Folder {
+public:
+    Folder()
+    {
+        std::string name = testing::TempDir() + "gra-w-zycie-XXXXXX";
+        path_ = mkdtemp(name.data()) != nullptr ? name : std::string();
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const std::string& path() const { return path_; }
+    bool empty() const { return std::filesystem::is_empty(path_); }
+
+private:
+    std::string path_;
+};
+
+// How many processes of the process group `group` are alive, not counting
+// those that have ended and wait to be collected by their parent.
+inline int LiveProcessesIn(pid_t group)
+{
+    int live = 0;
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) {
+        return -1;
+    }
+    while (const dirent* entry = readdir(processes)) {
+        if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) {
+            continue;
+        }
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+            continue;
+        }
+        // pid (name) state ppid pgrp ...: the name may hold anything, so the
+        // fields are read after its last parenthesis.
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        long parent = 0;
+        long its_group = 0;
+        if (fields >> state >> parent >> its_group && its_group == group && state != 'Z' && state != 'X') {
+            ++live;
+        }
+    }
+    closedir(processes);
+    return live;
+}

@@ -27,75 +27,7 @@ namespace {
 
 using namespace std::chrono;
 
-class Playing {
-public:
-    explicit Playing(const std::vector<std::string>& arguments = {}) : terminal_(Input::Terminal, PlayCommand(arguments))
-    {
-    }
-    // With `environment` ("NAME=value") added to its own.
-    Playing(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
-        : terminal_(Input::Terminal, WithEnvironment(environment, PlayCommand(arguments)))
-    {
-    }
-    // bash on the terminal, interactive and so with job control, as a
-    // player's shell, which writes its prompt, "$ ", and its word of a stop
-    // to the terminal too.
-    struct InAShell {};
-    explicit Playing(InAShell)
-        : terminal_(Input::Terminal, {"sh", "-c", "PS1='$ ' exec bash --norc --noprofile -i 2>&1"})
-    {
-    }
 
-    OnTerminal& terminal() { return terminal_; }
-    const Emulator& screen() const { return screen_; }
-
-    template <typename Done>
-    bool Until(const Done& done, milliseconds timeout = seconds(30))
-    {
-        return ReadUntil(terminal_, screen_, done, steady_clock::now() + timeout, &received_);
-    }
-    void For(milliseconds time) { ReadFor(terminal_, screen_, time, &received_); }
-    // All that the terminal has shown so far, as it came.
-    const std::string& received() const { return received_; }
-
-    // In the editor, its status line showing `alive` cells.
-    bool Editing(int alive) const
-    {
-        return screen_.alternate_screen() && screen_.line(kRows).rfind("kolumna ", 0) == 0 &&
-               screen_.line(kRows).find("  zywe " + std::to_string(alive)) != std::string::npos;
-    }
-    // The generation that the viewer's status line shows, or -1; it offers
-    // the help and then e and q first among its keys, after the fate once
-    // that is known, since the viewer was started by gra-w-zycie-graj; and
-    // it stands on the alternate screen, the session's.
-    int Generation() const
-    {
-        const Status status = ReadStatus(screen_.line(kRows));
-        return screen_.alternate_screen() && status.hints.rfind("?: pomoc  e: edycja  q: k", 0) == 0 ? status.generation
-                                                                                                   : -1;
-    }
-    bool Paused() const { return screen_.line(kRows).find("  pauza  ") != std::string::npos; }
-
-private:
-    static std::vector<std::string> WithEnvironment(const std::vector<std::string>& environment,
-                                                    const std::vector<std::string>& command)
-    {
-        std::vector<std::string> words = {"env"};
-        words.insert(words.end(), environment.begin(), environment.end());
-        words.insert(words.end(), command.begin(), command.end());
-        return words;
-    }
-
-    OnTerminal terminal_;
-    Emulator screen_{OnTerminal::kColumns, OnTerminal::kRows, true};
-    std::string received_;
-};
-
-std::string Click(int column, int row)
-{
-    const std::string at = std::to_string(column) + ";" + std::to_string(row);
-    return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
-}
 
 Board Generation(const Board& board, int n)
 {
@@ -157,12 +89,7 @@ TEST(Play, DrawWatchChangeAndWatchAgain)
         return seen >= 4;
     })) << play.screen().text();
 
-    play.terminal().TypeAtTerminal("q");
-    const int status = play.terminal().WaitForExit(seconds(10));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
-    play.For(milliseconds(100));
-    ExpectTerminalGivenBack(play.screen());
-    EXPECT_TRUE(SameSettings(play.terminal().Settings(), before));
+    ExpectEndsOnQ(play, before);
     EXPECT_EQ(play.terminal().errors(), "");
 }
 
@@ -271,53 +198,7 @@ TEST(Play, QAndCtrlCEndItAll)
     }
 }
 
-// The processes whose parent is `parent`.
-std::vector<pid_t> ChildrenOf(pid_t parent)
-{
-    std::vector<pid_t> children;
-    DIR* proc = opendir("/proc");
-    for (const dirent* entry = proc != nullptr ? readdir(proc) : nullptr; entry != nullptr; entry = readdir(proc)) {
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-        std::string text;
-        if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0])) || !std::getline(stat, text)) {
-            continue;
-        }
-        // pid (name) state ppid ...: the name may hold anything but ends
-        // at the last parenthesis.
-        std::istringstream after(text.substr(text.rfind(')') + 1));
-        std::string state;
-        pid_t ppid = 0;
-        if (after >> state >> ppid && ppid == parent) {
-            children.push_back(static_cast<pid_t>(std::stoi(entry->d_name)));
-        }
-    }
-    if (proc != nullptr) {
-        closedir(proc);
-    }
-    return children;
-}
 
-// A folder of the test's own, removed with all it holds when this goes.
-class Folder {
-public:
-    Folder()
-    {
-        std::string name = testing::TempDir() + "gra-w-zycie-XXXXXX";
-        path_ = mkdtemp(name.data()) != nullptr ? name : std::string();
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const std::string& path() const { return path_; }
-    bool empty() const { return std::filesystem::is_empty(path_); }
-
-private:
-    std::string path_;
-};
 
 // However it is ended, the one command ends as it was asked to, with
 // nothing left behind: no program of its own still running, no folder in
@@ -590,38 +471,6 @@ TEST(Play, CtrlZThenFgComesBackEveryTime)
 // as the shell had it. A program that took the terminal again before it saw
 // the signal was stopped once more by the terminal, for being in the
 // background, and stayed stopped until an fg.
-// How many processes of the process group `group` are alive, not counting
-// those that have ended and wait to be collected by their parent.
-int LiveProcessesIn(pid_t group)
-{
-    int live = 0;
-    DIR* processes = opendir("/proc");
-    if (processes == nullptr) {
-        return -1;
-    }
-    while (const dirent* entry = readdir(processes)) {
-        if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) {
-            continue;
-        }
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-        std::string line;
-        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
-            continue;
-        }
-        // pid (name) state ppid pgrp ...: the name may hold anything, so the
-        // fields are read after its last parenthesis.
-        std::istringstream fields(line.substr(line.rfind(')') + 1));
-        char state = 0;
-        long parent = 0;
-        long its_group = 0;
-        if (fields >> state >> parent >> its_group && its_group == group && state != 'Z' && state != 'X') {
-            ++live;
-        }
-    }
-    closedir(processes);
-    return live;
-}
-
 TEST(Play, KillOfTheStoppedJobEndsIt)
 {
     SKIP_ON_WINDOWS();

@@ -1,0 +1,345 @@
+// gra-w-zycie-graj ended or stopped at each moment of its session: while
+// the editor runs, between Enter there and the game's start, while the
+// game is watched, and between e in the viewer and the editor's start. The
+// moments between two programs last a few milliseconds; the test holds
+// the one command still there with SIGSTOP, from after the program before
+// has ended until the signal has been sent, and then lets it go on.
+#include "emulator.h"
+#include "helpers.h"
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono;
+
+// The state of process `pid` as /proc shows it: 'R' or 'S' running, 'T'
+// stopped, 'Z' ended and not yet collected; 0 once it is gone.
+char StateOf(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    fields >> state;
+    return state;
+}
+
+// The name of process `pid`, as much of it as /proc keeps (15 bytes).
+std::string NameOf(pid_t pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// The child of `parent` whose name begins `name`, or -1.
+pid_t ChildNamed(pid_t parent, const std::string& name)
+{
+    for (const pid_t child : ChildrenOf(parent)) {
+        if (NameOf(child) == name.substr(0, 15)) {
+            return child;
+        }
+    }
+    return -1;
+}
+
+// Whether `done()` comes true within `timeout`, looked at every 5 ms, with
+// what the terminal shows read meanwhile.
+template <typename Done>
+bool Within(Playing& play, milliseconds timeout, const Done& done)
+{
+    for (const auto until = steady_clock::now() + timeout; !done();) {
+        if (steady_clock::now() >= until) {
+            return false;
+        }
+        play.For(milliseconds(5));
+    }
+    return true;
+}
+
+// The moment of the session at which the end comes.
+enum class Moment {
+    Editing,     // the editor runs
+    AfterEnter,  // the editor has ended on Enter, and the game is not yet started
+    Watching,    // the game runs, shown by the viewer
+    AfterE,      // the viewer has ended on e, and the editor is not yet started
+};
+
+// How the end comes.
+enum class End {
+    Terminate,  // SIGTERM, sent to the one command alone
+    HangUpSignal,  // SIGHUP, sent to it alone
+    CtrlC,      // typed, and so sent by the terminal to all its programs
+    HangUp,     // the terminal goes, and no shell passes a SIGHUP on
+};
+
+struct Ending {
+    const char* name;
+    Moment moment;
+    End end;
+};
+
+void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
+
+class PlayEnded : public testing::TestWithParam<Ending> {};
+
+// However the end comes, and whenever, the one command ends by it (by
+// SIGINT for Ctrl-C, by SIGHUP for a hang-up), with no program of its own
+// left running, no folder left in TMPDIR, and the terminal, where it is
+// still there, as it was. An end that came while none of its programs ran
+// was seen by nobody: the next program started, and q there ended it all
+// with 0. A hang-up seen only by the editor, which then ends as on q, ended
+// it with 0 too.
+TEST_P(PlayEnded, ByItWheneverItComes)
+{
+    SKIP_ON_WINDOWS();
+    const Ending& c = GetParam();
+    const Folder temporary;
+    const bool watching = c.moment == Moment::Watching || c.moment == Moment::AfterE;
+    const bool hang_up = c.end == End::HangUp;
+    // For the hang-up, a shell that leads the terminal's session, ignores
+    // SIGHUP and passes none on: the one command learns of the hang-up from
+    // the terminal alone, as it does before its shell's SIGHUP has come.
+    const std::vector<std::string> under =
+        hang_up ? std::vector<std::string>{"sh", "-c", "trap '' HUP; \"$@\"; status=$?; exit $status", "sh"}
+                : std::vector<std::string>{};
+    Playing play(watching ? std::vector<std::string>{PatternsFolder() + "/szybowiec.txt"} : std::vector<std::string>{},
+                 {"TMPDIR=" + temporary.path()}, under);
+    ASSERT_TRUE(play.terminal().started());
+    const termios before = play.terminal().InitialSettings();
+    const pid_t group = play.terminal().pid();
+    pid_t graj = group;
+    if (hang_up) {
+        ASSERT_TRUE(Within(play, seconds(10), [&] { return (graj = ChildNamed(group, "gra-w-zycie-graj")) > 0; }));
+    }
+    if (watching) {
+        ASSERT_TRUE(play.Until([&] { return play.Generation() >= 1; })) << play.screen().text();
+    } else {
+        ASSERT_TRUE(play.Until([&] { return play.Editing(0); })) << play.screen().text();
+        play.terminal().TypeAtTerminal(" ");
+        ASSERT_TRUE(play.Until([&] { return play.Editing(1); })) << play.screen().text();
+    }
+    const bool between = c.moment == Moment::AfterEnter || c.moment == Moment::AfterE;
+    if (between) {
+        // Held still, then the program before ends: Enter in the editor, e
+        // in the viewer.
+        const pid_t before_it = ChildNamed(graj, watching ? "gra-w-zycie-wolno" : "gra-w-zycie-edytor");
+        ASSERT_GT(before_it, 0);
+        kill(graj, SIGSTOP);
+        ASSERT_TRUE(Within(play, seconds(10), [&] { return StateOf(graj) == 'T'; }));
+        play.terminal().TypeAtTerminal(watching ? "e" : "\r");
+        ASSERT_TRUE(Within(play, seconds(10), [&] { return StateOf(before_it) == 'Z'; }))
+            << "the program before did not end:\n" << play.screen().text();
+    }
+    switch (c.end) {
+    case End::Terminate:
+        kill(graj, SIGTERM);
+        break;
+    case End::HangUpSignal:
+        kill(graj, SIGHUP);
+        break;
+    case End::CtrlC:
+        play.terminal().TypeAtTerminal("\x03");
+        break;
+    case End::HangUp:
+        play.terminal().HangUp();
+        break;
+    }
+    if (between) {
+        kill(graj, SIGCONT);
+    }
+    const int status = play.terminal().WaitForExit(seconds(10));
+    ASSERT_NE(status, -1) << "still running, gone on to the next program:\n" << play.screen().text();
+    if (hang_up) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGHUP)
+            << "the shell says that it " << DescribeStatus(status) << ", not by SIGHUP (128 + " << SIGHUP << ")";
+    } else {
+        const int signal = c.end == End::Terminate ? SIGTERM : c.end == End::HangUpSignal ? SIGHUP : SIGINT;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << DescribeStatus(status);
+    }
+    EXPECT_EQ(LiveProcessesIn(group), 0) << "a program of its own still running";
+    EXPECT_TRUE(temporary.empty()) << "left in TMPDIR: "
+                                   << std::filesystem::directory_iterator(temporary.path())->path();
+    if (!hang_up) {
+        play.For(milliseconds(100));
+        ExpectTerminalGivenBack(play.screen());
+        EXPECT_TRUE(SameSettings(play.terminal().Settings(), before));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PlayEnded, testing::Values(
+    Ending{"TerminateEditing", Moment::Editing, End::Terminate},
+    Ending{"TerminateAfterEnter", Moment::AfterEnter, End::Terminate},
+    Ending{"TerminateWatching", Moment::Watching, End::Terminate},
+    Ending{"TerminateAfterE", Moment::AfterE, End::Terminate},
+    Ending{"HangUpSignalEditing", Moment::Editing, End::HangUpSignal},
+    Ending{"HangUpSignalAfterEnter", Moment::AfterEnter, End::HangUpSignal},
+    Ending{"HangUpSignalWatching", Moment::Watching, End::HangUpSignal},
+    Ending{"HangUpSignalAfterE", Moment::AfterE, End::HangUpSignal},
+    Ending{"CtrlCEditing", Moment::Editing, End::CtrlC},
+    Ending{"CtrlCAfterEnter", Moment::AfterEnter, End::CtrlC},
+    Ending{"CtrlCWatching", Moment::Watching, End::CtrlC},
+    Ending{"CtrlCAfterE", Moment::AfterE, End::CtrlC},
+    Ending{"HangUpEditing", Moment::Editing, End::HangUp},
+    Ending{"HangUpAfterEnter", Moment::AfterEnter, End::HangUp},
+    Ending{"HangUpWatching", Moment::Watching, End::HangUp},
+    Ending{"HangUpAfterE", Moment::AfterE, End::HangUp}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The system call that process `pid` waits in, or -1 if /proc does not
+// say.
+long SystemCallOf(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    return file >> number ? number : -1;
+}
+
+// Whether signal `signal` waits to be taken by process `pid`.
+bool Pending(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    bool pending = false;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            pending = pending || (mask >> (signal - 1) & 1U) != 0;
+        }
+    }
+    return pending;
+}
+
+// In a process group that the system never stops for SIGTSTP (the one
+// command leads its session, as under `xterm -e`, and no shell could
+// continue it), Ctrl-Z and a SIGTSTP sent to the one command alone stop
+// nothing, and the one command goes on at once: the game runs on, keys are
+// taken, and q ends it all with 0. It waited in its handler for its
+// children's stop, which never came.
+TEST(PlayStopped, NothingStopsWhereNoShellWouldContinueIt)
+{
+    SKIP_ON_WINDOWS();
+    struct Way {
+        const char* name;
+        bool watching;
+        bool ctrl_z;  // or SIGTSTP to the one command alone
+    };
+    for (const Way& way : {Way{"Ctrl-Z in the editor", false, true}, Way{"SIGTSTP in the editor", false, false},
+                           Way{"Ctrl-Z while watching", true, true}, Way{"SIGTSTP while watching", true, false}}) {
+        SCOPED_TRACE(way.name);
+        Playing play(way.watching ? std::vector<std::string>{PatternsFolder() + "/szybowiec.txt"}
+                                  : std::vector<std::string>{});
+        ASSERT_TRUE(play.terminal().started());
+        const termios before = play.terminal().InitialSettings();
+        const pid_t graj = play.terminal().pid();
+        if (way.watching) {
+            ASSERT_TRUE(play.Until([&] { return play.Generation() >= 1; })) << play.screen().text();
+        } else {
+            ASSERT_TRUE(play.Until([&] { return play.Editing(0); })) << play.screen().text();
+        }
+        // Where it waits while its programs run: for the editor's output,
+        // or for the viewer's end.
+        long waits = -1;
+        ASSERT_TRUE(Within(play, seconds(10), [&] {
+            waits = SystemCallOf(graj);
+            return waits == (way.watching ? SYS_wait4 : SYS_read) || waits == -1;
+        }));
+        if (waits == -1) {
+            GTEST_SKIP() << "/proc/PID/syscall cannot be read here, so the one command's wait cannot be seen";
+        }
+        if (way.ctrl_z) {
+            play.terminal().TypeAtTerminal("\x1a");
+        } else {
+            kill(graj, SIGTSTP);
+        }
+        EXPECT_TRUE(Within(play, seconds(5), [&] { return !Pending(graj, SIGTSTP) && SystemCallOf(graj) == waits; }))
+            << "waits in system call " << SystemCallOf(graj) << ", not in its own wait, " << waits;
+        EXPECT_NE(StateOf(graj), 'T') << "stopped";
+        if (way.watching) {
+            const int shown = play.Generation();
+            ASSERT_TRUE(play.Until([&] { return play.Generation() >= shown + 2; })) << play.screen().text();
+        } else {
+            play.terminal().TypeAtTerminal(" ");
+            ASSERT_TRUE(play.Until([&] { return play.Editing(1); })) << play.screen().text();
+        }
+        ExpectEndsOnQ(play, before);
+    }
+}
+
+// Ctrl-Z under bash stops it all, also when one of its programs never had
+// the terminal's stop, as one started just after it does not (between the
+// one command's holding the stop back and its fork): here the game, in a
+// process group of its own, which the terminal's signals do not reach. The
+// one command waited for that program's stop for ever, and the shell's
+// prompt never came. After fg the viewer is drawn again, and q ends it all
+// with 0.
+TEST(PlayStopped, CtrlZStopsItAllWhenAProgramMissedTheStop)
+{
+    SKIP_ON_WINDOWS();
+    const std::string perl = "/usr/bin/perl";
+    if (access(perl.c_str(), X_OK) != 0) {
+        GTEST_SKIP() << "no " << perl << " to start the game in a process group of its own";
+    }
+    const Folder folder;
+    const std::string graj = folder.path() + "/gra-w-zycie-graj";
+    std::filesystem::copy_file(PlayCommand().back(), graj);
+    std::filesystem::permissions(graj, std::filesystem::perms::owner_all);
+    std::filesystem::create_symlink(PacerCommand().back(), folder.path() + "/gra-w-zycie-wolno");
+    const std::string game = folder.path() + "/gra-w-zycie";
+    std::ofstream(game) << "#!/bin/sh\nexec " << perl << " -e 'setpgrp(0, 0); exec @ARGV or exit 127' "
+                        << ShellQuote(ProgramPath()) << "\n";
+    std::filesystem::permissions(game, std::filesystem::perms::owner_all);
+
+    Playing play(Playing::InAShell{});
+    ASSERT_TRUE(play.terminal().started());
+    const auto prompt = [&] { return play.screen().line(play.screen().cursor_row()) == "$"; };
+    ASSERT_TRUE(play.Until(prompt, seconds(10))) << play.screen().text();
+    const std::string stty = ShellQuote(folder.path() + "/stty");
+    play.terminal().TypeAtTerminal("stty -g > " + stty + "\r");
+    ASSERT_TRUE(play.Until(prompt, seconds(10))) << play.screen().text();
+    play.terminal().TypeAtTerminal(ShellQuote(graj) + " " + ShellQuote(PatternsFolder() + "/szybowiec.txt") + "\r");
+    ASSERT_TRUE(play.Until([&] { return play.Generation() >= 1; })) << play.screen().text();
+    std::size_t from = play.received().size();
+    play.terminal().TypeAtTerminal("\x1a");
+    ASSERT_TRUE(play.Until(
+        [&] { return play.received().find("Stopped", from) != std::string::npos && prompt(); }, seconds(10)))
+        << "not stopped:\n" << play.screen().text();
+    from = play.received().size();
+    play.terminal().TypeAtTerminal("fg\r");
+    ASSERT_TRUE(play.Until(
+        [&] { return play.received().find("pokolenie ", from) != std::string::npos && play.Generation() >= 0; },
+        seconds(10)))
+        << "not drawn again after fg:\n" << play.screen().text();
+    play.terminal().TypeAtTerminal("q");
+    ASSERT_TRUE(play.Until([&] { return !play.screen().alternate_screen() && prompt(); }, seconds(10)))
+        << play.screen().text();
+    from = play.received().size();
+    play.terminal().TypeAtTerminal("s=$?; stty -g | cmp -s - " + stty + " && echo as be''fore; echo st''atus $s.\r");
+    const std::regex said("status [0-9]+\\.");
+    ASSERT_TRUE(play.Until([&] { return std::regex_search(play.received().substr(from), said); }, seconds(10)))
+        << play.screen().text();
+    EXPECT_NE(play.received().find("status 0.", from), std::string::npos) << play.screen().text();
+    EXPECT_NE(play.received().find("as before", from), std::string::npos)
+        << "the terminal's settings changed:\n" << play.screen().text();
+    ExpectTerminalGivenBack(play.screen());
+}
+
+}  // namespace
