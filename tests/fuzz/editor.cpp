@@ -7,7 +7,12 @@
 // - the cursor stays on the board;
 // - Enter writes a dialogue of the cells on the board, each once on a line
 //   of its own, then 0, and nothing more;
-// - undoing every change gives back the board as it was opened, empty.
+// - undoing every change gives back the board as it was opened, empty,
+//   where the input was too short to make more changes than are kept;
+//   and no more are kept than that.
+//
+// The checks themselves are in editor-checks.h, where a test shows each
+// failing on a board or a dialogue that is wrong.
 //
 // z is left out: it writes files, and is no matter of the keys. Built and
 // run by tests/fuzz/run.
@@ -18,38 +23,9 @@
 #undef main
 #undef exit
 
-#include "captured.h"
+#include "editor-checks.h"
 
-#include <set>
 #include <sys/mman.h>
-#include <utility>
-
-namespace {
-
-[[noreturn]] void zle(const char* co)
-{
-    std::fprintf(stderr, "%s\n", co);
-    std::abort();
-}
-
-// The dialogue written on Enter: the cells of the board, each once, a line
-// each, then 0, and nothing more.
-void sprawdz_dialog(const std::string& tekst)
-{
-    std::set<std::pair<int, int>> komorki;
-    if (dialog(tekst, komorki) != tekst.size()) {
-        zle("not a dialogue, or more after it");
-    }
-    for (int y = 0; y < RZEDY; ++y) {
-        for (int x = 0; x < KOLUMNY; ++x) {
-            if (E.zywa[y][x] != (komorki.count({x + 1, y + 1}) == 1)) {
-                zle("the dialogue is not the board");
-            }
-        }
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
 {
@@ -91,23 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
     (void)close(stare);
     const std::string dialog_tekst = zabierz(wyjscie);
 
-    if (E.x < 0 || E.x >= KOLUMNY || E.y < 0 || E.y >= RZEDY) {
-        zle("the cursor is off the board");
-    }
-    if (status == 0) {
-        sprawdz_dialog(dialog_tekst);
-    } else if (!dialog_tekst.empty()) {
-        zle("something written without Enter");
-    }
-    while (!E.zmiany.empty()) {
-        cofnij();
-    }
-    for (const auto& rzad : E.zywa) {
-        for (const bool zywa : rzad) {
-            if (zywa) {
-                zle("undoing every change does not give the board back as it was opened");
-            }
+    const auto zle = [](const std::string& co) {
+        if (!co.empty()) {
+            std::fprintf(stderr, "%s\n", co.c_str());
+            std::abort();
         }
+    };
+    zle(sprawdz::kursor(E.x, E.y));
+    zle(sprawdz::wyjscie(status, dialog_tekst, E.zywa));
+    if (E.zmiany.size() > ZMIAN_NAJWIECEJ) {
+        zle("more changes kept than the editor says it keeps");
+    }
+    // Every change takes a byte of input at least: from an input shorter
+    // than the changes kept, none was let go.
+    if (ile - 2 <= ZMIAN_NAJWIECEJ) {
+        while (!E.zmiany.empty()) {
+            cofnij();
+        }
+        zle(sprawdz::cofniete(E.zywa));
     }
     return 0;
 }
