@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <iterator>
 #include <random>
 #include <string>
@@ -58,6 +59,11 @@ constexpr char PROGRAM[] = "gra-w-zycie-edytor";
 
 constexpr int KOMORKI = KOLUMNY * RZEDY;
 
+// How many changes `u` can undo. A change turns over each cell once at most,
+// so that they hold 1,000 x 1,400 cells, under 3 MB, however long the editor
+// runs: a paste of 100,000 r's no longer keeps every board it made.
+constexpr std::size_t ZMIAN_NAJWIECEJ = 1000;
+
 // Everything the editor remembers, in one place.
 struct Edytor {
     bool zywa[RZEDY][KOLUMNY] = {};
@@ -65,7 +71,8 @@ struct Edytor {
     int y = 0;
     // Each change kept for `u`: the cells it turned over, which it turns
     // back. A drag of the mouse is one change, however many cells it takes.
-    std::vector<std::vector<short>> zmiany;
+    // The last ZMIAN_NAJWIECEJ are kept, the oldest first.
+    std::deque<std::vector<short>> zmiany;
     bool ciagnie = false;  // a button is held, and its drag is the last change
     bool mysz = true;      // mouse reports asked of the terminal
     // On the alternate screen that gra-w-zycie-graj has taken for its whole
@@ -77,6 +84,16 @@ struct Edytor {
     std::string komunikat;
     std::chrono::steady_clock::time_point komunikat_do;
 } E;
+
+// Begins a new change, `zmiana` (or an empty one), past which `u` goes back
+// first; the oldest change goes once there are too many.
+void nowa_zmiana(std::vector<short> zmiana = {})
+{
+    E.zmiany.push_back(std::move(zmiana));
+    if (E.zmiany.size() > ZMIAN_NAJWIECEJ) {
+        E.zmiany.pop_front();
+    }
+}
 
 int ile_zywych()
 {
@@ -95,7 +112,7 @@ bool ustaw(int x, int y, bool zywa, bool dalej)
         return false;
     }
     if (!dalej || E.zmiany.empty()) {
-        E.zmiany.emplace_back();
+        nowa_zmiana();
     }
     E.zywa[y][x] = zywa;
     E.zmiany.back().push_back(static_cast<short>(y * KOLUMNY + x));
@@ -144,7 +161,7 @@ void zmien_wszystko(const bool (&nowa)[RZEDY][KOLUMNY])
         }
     }
     if (!zmiana.empty()) {
-        E.zmiany.push_back(std::move(zmiana));
+        nowa_zmiana(std::move(zmiana));
     }
 }
 
@@ -359,6 +376,94 @@ void otworz(const char* plik)
 // signals that end or stop it. After a stop the loop writes the screen's
 // escapes again and draws anew.
 
+// === The keys ==============================================================
+//
+// Every key is said once, in KLAWISZE: its name, its hint on the line of
+// the keys, its line in the help, and the bytes that press it with what each
+// does. The line of the keys, the help (?), the switch (z_litery) and the
+// usage text (--help) are all made from it.
+
+enum Czynnosc { ZADEN, LEWO, PRAWO, GORA, DOL, ZYCIE, CZYSC, LOSOWO, COFNIJ, ZAPISZ, START, WYJSCIE, POMOC };
+
+struct Klawisz {
+    const char* nazwa;       // as the help names it, "spacja, x"
+    const char* podpowiedz;  // its hint, or null
+    int miejsce;             // the hint's place on the line of the keys, from 1, the most needed first;
+                             // 0 on the status line above it
+    const char* pomoc;       // what it does, in the help; a second line after '\n'
+    const char* litery;      // the bytes that press it (Esc the ESC byte alone; an arrow as h j k l)
+    Czynnosc co[4];          // what each of them does, or the first for all
+};
+
+constexpr Klawisz KLAWISZE[] = {
+    {"strzalki, h j k l", "strzalki, hjkl: ruch", 8, "przesuwaja kursor o jedna komorke", "hlkj",
+     {LEWO, PRAWO, GORA, DOL}},
+    {"spacja, x", "spacja: zycie", 1, "ozywia komorke albo ja usmierca", " x", {ZYCIE}},
+    {"lewy przycisk myszy", "mysz: lewy rysuje, prawy zmazuje", 9, "ozywia komorke; ciagniety rysuje", "", {}},
+    {"prawy przycisk myszy", nullptr, 0, "usmierca komorke; ciagniety zmazuje", "", {}},
+    {"c", "c: czysc", 2, "czysci plansze", "c", {CZYSC}},
+    {"r", "r: losowo", 3, "wypelnia losowo, kazda komorka zywa z szansa 1/2", "r", {LOSOWO}},
+    {"u", "u: cofnij", 4, "cofa zmiane, raz za razem, az do planszy z poczatku", "u", {COFNIJ}},
+    {"z", "z: zapisz", 7,
+     "zapisuje plansze jako RLE, do gra-w-zycie-0.rle\n"
+     "w biezacym katalogu (albo -2, -3: nic nie nadpisuje)",
+     "z", {ZAPISZ}},
+    {"Enter", "Enter: start", 5, "zaczyna gre", "\r\n", {START}},
+    {"q, Esc", "q: wyjscie", 6, "wychodzi", "q\x1b", {WYJSCIE}},
+    {"?", "?: pomoc", 0, "wszystkie klawisze na jednym ekranie", "?", {POMOC}},
+};
+
+// What the byte `c` does, from the table.
+Czynnosc z_litery(unsigned char c)
+{
+    for (const Klawisz& k : KLAWISZE) {
+        for (std::size_t i = 0; c != 0 && k.litery[i] != '\0'; ++i) {
+            if (static_cast<unsigned char>(k.litery[i]) == c) {
+                return k.co[i] != ZADEN ? k.co[i] : k.co[0];
+            }
+        }
+    }
+    return ZADEN;
+}
+
+// The lines of the help: each key's name, then what it does, the second
+// line of it under the first.
+std::vector<std::string> linie_pomocy()
+{
+    std::vector<std::string> linie;
+    for (const Klawisz& k : KLAWISZE) {
+        std::string nazwa = k.nazwa;
+        nazwa.resize(std::max<std::size_t>(nazwa.size() + 2, 22), ' ');
+        const std::string pomoc = k.pomoc;
+        const std::size_t drugi = pomoc.find('\n');
+        linie.push_back("  " + nazwa + pomoc.substr(0, drugi));
+        if (drugi != std::string::npos) {
+            linie.push_back(std::string(24, ' ') + pomoc.substr(drugi + 1));
+        }
+    }
+    return linie;
+}
+
+// The hints, the most needed first, as many as fit whole in `szerokosc`
+// columns, two spaces apart: a narrow window leaves out the least needed,
+// never cuts one in the middle.
+std::string linia_klawiszy(std::size_t szerokosc)
+{
+    std::string linia;
+    for (int miejsce = 1;; ++miejsce) {
+        const auto jest = std::find_if(std::begin(KLAWISZE), std::end(KLAWISZE),
+                                       [miejsce](const Klawisz& k) { return k.miejsce == miejsce; });
+        if (jest == std::end(KLAWISZE)) {
+            return linia;
+        }
+        const std::string dalej = (linia.empty() ? "" : "  ") + std::string(jest->podpowiedz);
+        if (linia.size() + dalej.size() > szerokosc) {
+            return linia;
+        }
+        linia += dalej;
+    }
+}
+
 // === The screen ============================================================
 
 // The window's size, and the part of the board that it shows.
@@ -401,35 +506,29 @@ void idz_za_kursorem()
     W.lewo = std::max(0, std::min(W.lewo, KOLUMNY - szerokosc));
 }
 
-// The keys, the most needed first, so that a narrow window cuts the least
-// needed.
-constexpr char KLAWISZE[] = "spacja: zycie  c: czysc  r: losowo  u: cofnij  Enter: start  q: wyjscie  "
-                            "z: zapisz  strzalki, hjkl: ruch  mysz: lewy rysuje, prawy zmazuje";
-
 // The help: ? shows every key and what it does in place of the board, no
 // line wider than 80 columns; the next key, whichever it is, only takes it
 // away, so that q or Esc pressed to leave the help does not leave the
 // editor too. The hint for it stands at the end of the status line, which
-// is never longer than 40 columns, so that no window of 80 cuts it.
+// is never longer than 40 columns, so that no window of 80 leaves it out.
 
-constexpr char DO_POMOCY[] = "  ?: pomoc";
+constexpr char TYTUL_POMOCY[] = "Klawisze edytora";
 constexpr char Z_POMOCY[] = "dowolny klawisz: powrot do planszy";
-constexpr const char* EKRAN_POMOCY[] = {
-    "Klawisze edytora",
-    "",
-    "  strzalki, h j k l     przesuwaja kursor o jedna komorke",
-    "  spacja, x             ozywia komorke albo ja usmierca",
-    "  lewy przycisk myszy   ozywia komorke; ciagniety rysuje",
-    "  prawy przycisk myszy  usmierca komorke; ciagniety zmazuje",
-    "  c                     czysci plansze",
-    "  r                     wypelnia losowo, kazda komorka zywa z szansa 1/2",
-    "  u                     cofa zmiane, raz za razem, az do planszy z poczatku",
-    "  z                     zapisuje plansze jako RLE, do gra-w-zycie-0.rle",
-    "                        w biezacym katalogu (albo -2, -3: nic nie nadpisuje)",
-    "  Enter                 zaczyna gre",
-    "  q, Esc                wychodzi",
-    "  ?                     ta pomoc",
-};
+
+// The status line: where the cursor stands and how many cells live, then
+// the hints that stand there (?), each only if it fits whole.
+std::string linia_stanu()
+{
+    std::string linia = "kolumna " + std::to_string(E.x + 1) + "  rzad " + std::to_string(E.y + 1) + "  zywe " +
+                        std::to_string(ile_zywych());
+    for (const Klawisz& k : KLAWISZE) {
+        if (k.miejsce == 0 && k.podpowiedz != nullptr &&
+            linia.size() + 2 + std::strlen(k.podpowiedz) <= static_cast<std::size_t>(W.kolumny)) {
+            linia += std::string("  ") + k.podpowiedz;
+        }
+    }
+    return linia;
+}
 
 // What line `linia` of the window shows, from 0, as the cells (`znaki`)
 // and which of them stands in reverse video (`odwrotny`, or -1).
@@ -439,8 +538,15 @@ void linia_okna(int linia, std::string& znaki, int& odwrotny)
     znaki.clear();
     const int wysokosc = rzedy_planszy();
     if (linia < wysokosc && E.pomoc) {
-        if (static_cast<std::size_t>(linia) < std::size(EKRAN_POMOCY)) {
-            znaki = EKRAN_POMOCY[linia];
+        static const std::vector<std::string> ekran = [] {
+            std::vector<std::string> linie = {TYTUL_POMOCY, ""};
+            for (const std::string& l : linie_pomocy()) {
+                linie.push_back(l);
+            }
+            return linie;
+        }();
+        if (static_cast<std::size_t>(linia) < ekran.size()) {
+            znaki = ekran[static_cast<std::size_t>(linia)];
             znaki.resize(std::min(znaki.size(), static_cast<std::size_t>(W.kolumny)));
         }
         return;
@@ -456,10 +562,12 @@ void linia_okna(int linia, std::string& znaki, int& odwrotny)
         return;
     }
     if (linia == wysokosc) {
-        znaki = "kolumna " + std::to_string(E.x + 1) + "  rzad " + std::to_string(E.y + 1) + "  zywe " +
-                std::to_string(ile_zywych()) + DO_POMOCY;
+        znaki = linia_stanu();
     } else if (linia == wysokosc + 1) {
-        znaki = E.pomoc ? std::string(Z_POMOCY) : E.komunikat.empty() ? std::string(KLAWISZE) : E.komunikat;
+        const auto szerokosc = static_cast<std::size_t>(W.kolumny);
+        znaki = E.pomoc ? (std::strlen(Z_POMOCY) <= szerokosc ? Z_POMOCY : "")
+                : E.komunikat.empty() ? linia_klawiszy(szerokosc)
+                                      : E.komunikat;
     }
     if (znaki.size() > static_cast<std::size_t>(W.kolumny)) {
         znaki.resize(static_cast<std::size_t>(W.kolumny));
@@ -572,8 +680,6 @@ void narysuj()
 
 // === The keys and the mouse ================================================
 
-enum Klawisz { ZADEN, LEWO, PRAWO, GORA, DOL, ZYCIE, CZYSC, LOSOWO, COFNIJ, ZAPISZ, START, WYJSCIE, POMOC };
-
 // A mouse report: the button held (0 left, 2 right), where, from 1, and
 // whether it is a press or a drag (rather than a release).
 void mysz(int przycisk, int kolumna, int linia, bool wcisniety)
@@ -600,13 +706,13 @@ void mysz(int przycisk, int kolumna, int linia, bool wcisniety)
     if (dalej) {
         kreska(E.x, E.y, x, y, ktory == 0);
     } else if (!ustaw(x, y, ktory == 0, false)) {
-        E.zmiany.emplace_back();  // a drag that begins on a cell as it was
+        nowa_zmiana();  // a drag that begins on a cell as it was
     }
     E.x = x;
     E.y = y;
 }
 
-void rusz(Klawisz k)
+void rusz(Czynnosc k)
 {
     E.ciagnie = false;
     switch (k) {
@@ -649,42 +755,8 @@ void rusz(Klawisz k)
 
 [[noreturn]] void zakoncz(bool start);
 
-Klawisz z_litery(unsigned char c)
-{
-    switch (c) {
-    case 'h':
-        return LEWO;
-    case 'l':
-        return PRAWO;
-    case 'k':
-        return GORA;
-    case 'j':
-        return DOL;
-    case ' ':
-    case 'x':
-        return ZYCIE;
-    case 'c':
-        return CZYSC;
-    case 'r':
-        return LOSOWO;
-    case 'u':
-        return COFNIJ;
-    case 'z':
-        return ZAPISZ;
-    case '\r':
-    case '\n':
-        return START;
-    case 'q':
-        return WYJSCIE;
-    case '?':
-        return POMOC;
-    default:
-        return ZADEN;
-    }
-}
-
 // Any key, ZADEN too, while the help is shown only takes it away.
-void klawisz(Klawisz k)
+void klawisz(Czynnosc k)
 {
     if (E.pomoc) {
         E.pomoc = false;
@@ -705,6 +777,16 @@ void klawisz(Klawisz k)
 // arrive in pieces.
 std::string zalegle;
 
+// An arrow, by the final byte of its sequence (A up, B down, C right, D
+// left), does what its letter of h j k l does; any other final, nothing.
+Czynnosc strzalka(char koncowy)
+{
+    const char* const strzalki = "ABCD";
+    const char* const litery = "kjlh";
+    const char* const gdzie = koncowy != '\0' ? std::strchr(strzalki, koncowy) : nullptr;
+    return gdzie != nullptr ? z_litery(static_cast<unsigned char>(litery[gdzie - strzalki])) : ZADEN;
+}
+
 // The numbers of a CSI sequence's parameters, "a;b;c".
 std::vector<int> parametry(const std::string& tekst)
 {
@@ -720,8 +802,8 @@ std::vector<int> parametry(const std::string& tekst)
 }
 
 // Takes what it can of `zalegle`: keys, arrows (ESC [ A, or ESC O A in the
-// keypad's mode), and SGR mouse reports (ESC [ < b ; x ; y M, or m for a
-// release). Any other sequence is passed over whole. A sequence cut short
+// keypad's mode), SGR mouse reports (ESC [ < b ; x ; y M, or m for a
+// release) and X10 ones (ESC [ M b x y). Any other sequence is passed over whole. A sequence cut short
 // stays for the next read, unless `koniec` says no more is coming: then a
 // lone ESC is the Esc key, and the rest is dropped.
 void przetworz(bool koniec)
@@ -738,7 +820,7 @@ void przetworz(bool koniec)
             if (!koniec) {
                 break;
             }
-            klawisz(WYJSCIE);  // Esc
+            klawisz(z_litery(0x1b));  // Esc
             ++i;
             continue;
         }
@@ -752,7 +834,7 @@ void przetworz(bool koniec)
                 break;
             }
             const char k = zalegle[i + 2];
-            klawisz(k == 'A' ? GORA : k == 'B' ? DOL : k == 'C' ? PRAWO : k == 'D' ? LEWO : ZADEN);
+            klawisz(strzalka(k));
             i += 3;
             continue;
         }
@@ -780,14 +862,31 @@ void przetworz(bool koniec)
             continue;
         }
         const std::string srodek = zalegle.substr(i + 2, j - i - 2);
+        if (srodek.empty() && koncowy == 'M') {
+            // An X10 report, from a terminal that has no SGR reports: three
+            // bytes more, each 32 above the button, the column and the row,
+            // whatever they are (past column 95, bytes of 0x80 and above).
+            // The button's low bits 3, with no motion or wheel, are a release.
+            if (j + 3 >= zalegle.size()) {
+                if (!koniec) {
+                    break;
+                }
+                i = zalegle.size();
+                continue;
+            }
+            const auto bajt = [&](std::size_t k) { return static_cast<unsigned char>(zalegle[j + k]) - 32; };
+            const int przycisk = bajt(1);
+            mysz(przycisk, bajt(2), bajt(3), (przycisk & (3 | 32 | 64)) != 3);
+            i = j + 4;
+            continue;
+        }
         if (!srodek.empty() && srodek[0] == '<' && (koncowy == 'M' || koncowy == 'm')) {
             const std::vector<int> p = parametry(srodek.substr(1));
             if (p.size() == 3) {
                 mysz(p[0], p[1], p[2], koncowy == 'M');
             }
         } else if (srodek.find_first_not_of("0123456789;") == std::string::npos) {
-            klawisz(koncowy == 'A' ? GORA : koncowy == 'B' ? DOL : koncowy == 'C' ? PRAWO : koncowy == 'D' ? LEWO
-                                                                                                            : ZADEN);
+            klawisz(strzalka(static_cast<char>(koncowy)));
         }
         i = j + 1;
     }
@@ -837,33 +936,32 @@ bool czytaj_klawisze()
     std::exit(0);
 }
 
-constexpr char UZYCIE[] =
-    "Uzycie: gra-w-zycie-edytor [--no-mouse] [PLIK] > moj.txt && gra-w-zycie-graj moj.txt\n"
-    "\n"
-    "Plansza 70 x 20 do narysowania komorek, od ktorych zaczyna sie gra; Enter\n"
-    "wypisuje je jako odpowiedzi dla gry w zycie. PLIK to dialog gry (jak\n"
-    "wzory/*.txt) albo wzor, ktory czyta gra-w-zycie-wzor.\n"
-    "  strzalki, h j k l  ruch kursora\n"
-    "  spacja, x          komorka ozywa albo umiera\n"
-    "  mysz               lewy przycisk ozywia, prawy usmierca; mozna ciagnac\n"
-    "  c                  czysta plansza\n"
-    "  r                  losowo, kazda komorka zywa z szansa pol na pol\n"
-    "  u                  cofnij (i tak dalej, az do planszy z poczatku)\n"
-    "  z                  plansza do pliku RLE w biezacym katalogu\n"
-    "  ?                  wszystkie klawisze na jednym ekranie\n"
-    "  Enter              start: dialog na standardowe wyjscie\n"
-    "  q, Esc             wyjscie bez niczego\n"
-    "\n"
-    "  --no-mouse     mysz zostaje terminalowi (do zaznaczania tekstu)\n"
-    "  --drugi-ekran  rysuje na drugim ekranie terminala, ktory wzial ten, kto\n"
-    "                 uruchomil edytor, i ktory na koniec zostaje; Ctrl-Z pokazuje\n"
-    "                 na ten czas ekran powloki (tak robi gra-w-zycie-graj)\n"
-    "  -h, --help     ten opis\n"
-    "  --version      wersja\n";
+// The usage text: what the editor is, its keys as the help says them, and
+// its options.
+std::string uzycie()
+{
+    std::string tekst =
+        "Uzycie: gra-w-zycie-edytor [--no-mouse] [PLIK] > moj.txt && gra-w-zycie-graj moj.txt\n"
+        "\n"
+        "Plansza 70 x 20 do narysowania komorek, od ktorych zaczyna sie gra; Enter\n"
+        "wypisuje je jako odpowiedzi dla gry w zycie. PLIK to dialog gry (jak\n"
+        "wzory/*.txt) albo wzor, ktory czyta gra-w-zycie-wzor.\n";
+    for (const std::string& linia : linie_pomocy()) {
+        tekst += linia + "\n";
+    }
+    return tekst +
+           "\n"
+           "  --no-mouse     mysz zostaje terminalowi (do zaznaczania tekstu)\n"
+           "  --drugi-ekran  rysuje na drugim ekranie terminala, ktory wzial ten, kto\n"
+           "                 uruchomil edytor, i ktory na koniec zostaje; Ctrl-Z pokazuje\n"
+           "                 na ten czas ekran powloki (tak robi gra-w-zycie-graj)\n"
+           "  -h, --help     ten opis\n"
+           "  --version      wersja\n";
+}
 
 int main(int argc, char** argv)
 {
-    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, UZYCIE,
+    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, uzycie().c_str(),
                                            {{"--no-mouse", [](char** /*slowa*/) { E.mysz = false; }},
                                             {"--drugi-ekran", [](char** /*slowa*/) { E.drugi_ekran = true; }}});
 #ifdef _WIN32

@@ -49,6 +49,55 @@ std::string SgrMouse(int button, int column, int row, bool press = true)
            (press ? "M" : "m");
 }
 
+// The same report as older terminals send it, with no SGR reports (X10's
+// form): ESC [ M and three bytes, each 32 above the button (3 a release),
+// the column and the row.
+std::string X10Mouse(int button, int column, int row, bool press = true)
+{
+    return std::string("\x1b[M") + static_cast<char>(32 + (press ? button : 3)) + static_cast<char>(32 + column) +
+           static_cast<char>(32 + row);
+}
+
+// The pieces of a line of the editor's, two spaces apart.
+std::vector<std::string> Pieces(const std::string& line)
+{
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t end = std::min(line.find("  ", at), line.size());
+        pieces.push_back(line.substr(at, end - at));
+        at = line.find_first_not_of(' ', end);
+    }
+    return pieces;
+}
+
+// A hint: "key: what it does".
+bool IsHint(const std::string& piece)
+{
+    const std::size_t colon = piece.find(": ");
+    return colon != std::string::npos && colon > 0 && colon + 2 < piece.size() && piece.back() != ' ';
+}
+
+// Whether a line is made of whole hints only, none cut.
+bool WholeHints(const std::string& line)
+{
+    const std::vector<std::string> pieces = Pieces(line);
+    return !pieces.empty() && std::all_of(pieces.begin(), pieces.end(), IsHint);
+}
+
+// The hints of `hints`, the most needed first, as many as fit whole in
+// `columns` after `before`.
+std::string FitWhole(std::string before, const std::vector<std::string>& hints, std::size_t columns)
+{
+    for (const std::string& hint : hints) {
+        const std::string next = (before.empty() ? "" : "  ") + hint;
+        if (before.size() + next.size() > columns) {
+            break;
+        }
+        before += next;
+    }
+    return before;
+}
+
 // The editor on a terminal of its own, its dialogue going to a file.
 class Editing {
 public:
@@ -104,12 +153,27 @@ public:
 
     // The rows of the board that the window shows, above the two lines.
     int board_rows() const { return std::max(1, std::min(kRows, rows_ - 2)); }
+    // The status line: where the cursor is and the cells alive, cut to the
+    // window, and the hint of the help if it fits whole.
     std::string Status(int column, int row, int alive) const
     {
-        const std::string line = "kolumna " + std::to_string(column) + "  rzad " + std::to_string(row) + "  zywe " +
-                                 std::to_string(alive) + "  ?: pomoc";
+        const std::string line =
+            "kolumna " + std::to_string(column) + "  rzad " + std::to_string(row) + "  zywe " + std::to_string(alive);
+        const std::string help = "  ?: pomoc";
+        if (line.size() + help.size() <= static_cast<std::size_t>(columns_)) {
+            return line + help;
+        }
         const std::string shown = line.substr(0, static_cast<std::size_t>(columns_));
         return shown.substr(0, shown.find_last_not_of(' ') + 1);
+    }
+    // Types `keys` a piece at a time, reading the screen between, so that
+    // neither the editor nor the test waits on a full terminal.
+    void TypeMany(const std::string& keys)
+    {
+        for (std::size_t at = 0; at < keys.size(); at += 512) {
+            terminal_.TypeAtTerminal(keys.substr(at, 512));
+            For(milliseconds(1));
+        }
     }
     // The editor shows `board` whole, with the cursor on `column`, `row`.
     bool Shows(const Board& board, int column, int row) const
@@ -450,16 +514,9 @@ TEST(EditorWindow, SmallWindowFollowsTheCursorAndNeverScrolls)
                 return false;
             }
         }
-        const std::string status = "kolumna " + std::to_string(column) + "  rzad " + std::to_string(row) + "  zywe " +
-                                   std::to_string(board.population()) + "  ?: pomoc";
-        std::string keys = std::string("spacja: zycie  c: czysc  r: losowo  u: cofnij  Enter: start  q: wyjscie  "
-                                       "z: zapisz  strzalki, hjkl: ruch  mysz: lewy rysuje, prawy zmazuje")
-                               .substr(0, static_cast<std::size_t>(columns));
-        keys.erase(keys.find_last_not_of(' ') + 1);
-        std::string shown = status.substr(0, static_cast<std::size_t>(columns));
-        shown.erase(shown.find_last_not_of(' ') + 1);
-        return screen.line(height) == shown &&
-               screen.line(height + 1) == keys && screen.scrolled() == 0;
+        const std::string keys = screen.line(height + 1);
+        return screen.line(height) == editor.Status(column, row, board.population()) && !keys.empty() &&
+               keys.size() <= static_cast<std::size_t>(columns) && WholeHints(keys) && screen.scrolled() == 0;
     };
     ASSERT_TRUE(editor.Until([&] { return shows(1, 1); })) << editor.screen().text();
     int column = 1;
@@ -890,6 +947,276 @@ TEST(EditorArguments, HelpVersionAndWrongOnes)
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         }
     }
+}
+
+// The two lines under the board at each width: the status line, where the
+// cursor is and the cells alive, then the hint of the help only if it
+// fits whole; the line of the keys, as many hints as fit whole, the most
+// needed first, never one cut; in the help, the way back, whole or not at
+// all. The hints are read from a window wide enough for all of them, not
+// copied here; at 80 columns the lines are the README's.
+TEST(EditorLines, AHintThatDoesNotFitWholeIsLeftOut)
+{
+    SKIP_ON_WINDOWS();
+    Editing editor({}, 250, 24);
+    ASSERT_TRUE(editor.terminal().started());
+    ASSERT_TRUE(editor.Until([&] { return editor.screen().line(kRows).rfind("kolumna 1  rzad 1  zywe 0", 0) == 0; }))
+        << editor.screen().text();
+    std::vector<std::string> where;  // of the status line, which are not hints
+    std::vector<std::string> status_hints;
+    for (const std::string& piece : Pieces(editor.screen().line(kRows))) {
+        (IsHint(piece) ? status_hints : where).push_back(piece);
+    }
+    ASSERT_EQ(where.size(), 3U) << editor.screen().line(kRows);
+    ASSERT_EQ(status_hints.size(), 1U) << editor.screen().line(kRows);
+    const std::vector<std::string> hints = Pieces(editor.screen().line(kRows + 1));
+    ASSERT_GE(hints.size(), 9U) << editor.screen().line(kRows + 1);
+    ASSERT_TRUE(WholeHints(editor.screen().line(kRows + 1))) << editor.screen().line(kRows + 1);
+    editor.terminal().TypeAtTerminal("?");
+    ASSERT_TRUE(editor.Until([&] { return editor.screen().line(0) == "Klawisze edytora"; })) << editor.screen().text();
+    const std::string back = editor.screen().line(kRows + 1);
+    ASSERT_TRUE(IsHint(back)) << back;
+    editor.terminal().TypeAtTerminal("x");
+
+    const std::string readme = ReadFile(PatternsFolder() + "/../README.md");
+    ASSERT_NE(readme, "");
+    const std::string cells = where[0] + "  " + where[1] + "  " + where[2];
+    for (const int columns : {8, 20, 24, 25, 26, 30, 34, 35, 36, 40, 47, 60, 70, 71, 72, 73, 79, 80, 81, 100, 120}) {
+        SCOPED_TRACE(testing::Message() << columns << " columns");
+        editor.Resize(columns, 24);
+        const std::size_t width = static_cast<std::size_t>(columns);
+        std::string status = FitWhole(cells, status_hints, width);
+        if (status.size() > width) {
+            status.erase(width);
+            status.erase(status.find_last_not_of(' ') + 1);
+        }
+        const std::string keys = FitWhole("", hints, width);
+        ASSERT_TRUE(editor.Until([&] {
+            return editor.screen().line(kRows) == status && editor.screen().line(kRows + 1) == keys;
+        })) << "want:\n  |" << status << "|\n  |" << keys << "|\n" << editor.screen().text();
+        if (columns == 80) {
+            EXPECT_NE(readme.find("\n    " + status + "\n    " + keys + "\n"), std::string::npos)
+                << "the README shows other lines at 80 columns:\n" << status << "\n" << keys;
+        }
+        editor.terminal().TypeAtTerminal("?");
+        const std::string way_back = back.size() <= width ? back : "";
+        ASSERT_TRUE(editor.Until([&] {
+            return editor.screen().line(0) == std::string("Klawisze edytora").substr(0, width) &&
+                   editor.screen().line(kRows + 1) == way_back;
+        })) << editor.screen().text();
+        editor.terminal().TypeAtTerminal("x");
+        ASSERT_TRUE(editor.Until([&] { return editor.screen().line(kRows + 1) == keys; })) << editor.screen().text();
+    }
+    editor.terminal().TypeAtTerminal("q");
+    EXPECT_NE(editor.terminal().WaitForExit(seconds(10)), -1);
+}
+
+// The keys as --help says them are the help's (?), line for line; every
+// hint on the editor's two lines names a key of the help, and every key of
+// the help has a hint: each read back from where the editor shows it.
+TEST(EditorLines, TheHelpTheUsageAndTheHintsNameTheSameKeys)
+{
+    SKIP_ON_WINDOWS();
+    const std::string usage = PrintedBy(EditorCommand({"--help"}));
+    // Its lines of the keys: from the first that begins with two spaces
+    // up to the blank line before the options.
+    std::vector<std::string> from_usage;
+    std::istringstream in(usage);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("  ", 0) == 0 && line.rfind("  --", 0) != 0) {
+            from_usage.push_back(line);
+        } else if (!from_usage.empty()) {
+            break;
+        }
+    }
+    ASSERT_GE(from_usage.size(), 10U) << usage;
+
+    Editing editor({}, 250, 24);
+    ASSERT_TRUE(editor.terminal().started());
+    ASSERT_TRUE(editor.Until([&] { return !editor.screen().line(kRows + 1).empty(); })) << editor.screen().text();
+    std::vector<std::string> hints = Pieces(editor.screen().line(kRows + 1));
+    for (const std::string& piece : Pieces(editor.screen().line(kRows))) {
+        if (IsHint(piece)) {
+            hints.push_back(piece);
+        }
+    }
+    editor.terminal().TypeAtTerminal("?");
+    ASSERT_TRUE(editor.Until([&] { return editor.screen().line(0) == "Klawisze edytora"; })) << editor.screen().text();
+    std::vector<std::string> from_help;
+    for (int row = 2; row < kRows && !editor.screen().line(row).empty(); ++row) {
+        from_help.push_back(editor.screen().line(row));
+    }
+    EXPECT_EQ(from_help, from_usage);
+
+    // The keys' names, as the help's first column says them; a line that
+    // begins with more spaces goes on the line before.
+    std::vector<std::string> names;
+    for (const std::string& line : from_help) {
+        if (line.rfind("   ", 0) != 0) {
+            names.push_back(line.substr(2, line.find("  ", 2) - 2));
+        }
+    }
+    // A hint "spacja: zycie" names the key whose name has a word that
+    // begins with the hint's first word ("spacja, x"; "mysz" the buttons'
+    // "myszy").
+    const auto names_it = [](const std::string& hint, const std::string& name) {
+        const std::string first = hint.substr(0, hint.find_first_of(",: "));
+        std::istringstream words(name);
+        for (std::string word; words >> word;) {
+            if (word.rfind(first, 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const std::string& hint : hints) {
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const auto& n) { return names_it(hint, n); }))
+            << "the hint " << hint << " names no key of the help";
+    }
+    for (const std::string& name : names) {
+        EXPECT_TRUE(std::any_of(hints.begin(), hints.end(), [&](const auto& h) { return names_it(h, name); }))
+            << "the key " << name << " has no hint";
+    }
+    editor.terminal().TypeAtTerminal("xq");
+    EXPECT_NE(editor.terminal().WaitForExit(seconds(10)), -1);
+}
+
+// A window's size, and the form of the mouse's reports.
+struct Clicks {
+    const char* name;
+    int columns;
+    int rows;
+    bool x10;  // X10's form, or SGR's
+};
+
+void PrintTo(const Clicks& c, std::ostream* os) { *os << c.name; }
+
+class EditorEdges : public testing::TestWithParam<Clicks> {};
+
+// A click at each edge of the part of the board that the window shows
+// draws the cell under it: its first and last column (70, or the window's
+// last) and row (20, or the last above the two lines), in wide windows
+// and narrow ones, in both forms of report; one just past the board (the
+// column after 70, the status line) draws nothing.
+TEST_P(EditorEdges, AClickAtEachEdgeDraws)
+{
+    SKIP_ON_WINDOWS();
+    const Clicks& c = GetParam();
+    const auto mouse = [&](int button, int column, int row, bool press) {
+        return c.x10 ? X10Mouse(button, column, row, press) : SgrMouse(button, column, row, press);
+    };
+    Editing editor({}, c.columns, c.rows);
+    ASSERT_TRUE(editor.terminal().started());
+    const int right = std::min(kColumns, c.columns);
+    const int bottom = std::max(1, std::min(kRows, c.rows - 2));
+    Board board;
+    const auto shows = [&](int column, int row) {
+        for (int y = 0; y < bottom; ++y) {
+            if (editor.screen().line(y) != board.lines[y].substr(0, static_cast<std::size_t>(right))) {
+                return false;
+            }
+        }
+        return editor.screen().reversed() == std::vector<std::pair<int, int>>{{row - 1, column - 1}};
+    };
+    ASSERT_TRUE(editor.Until([&] { return shows(1, 1); })) << editor.screen().text();
+    for (const auto& [column, row] : {std::pair{right, 1}, {1, bottom}, {right, bottom}, {1, 1}}) {
+        SCOPED_TRACE(testing::Message() << "a click at " << column << ", " << row);
+        board.set(column, row, true);
+        editor.terminal().TypeAtTerminal(mouse(0, column, row, true) + mouse(0, column, row, false));
+        ASSERT_TRUE(editor.Until([&] { return shows(column, row); })) << editor.screen().text();
+    }
+    // Past the board, then a key that shows the clicks were taken.
+    std::string past = mouse(0, 1, bottom + 1, true) + mouse(0, 1, bottom + 1, false);
+    if (c.columns > kColumns) {
+        past += mouse(0, kColumns + 1, 1, true) + mouse(0, kColumns + 1, 1, false);
+    }
+    editor.terminal().TypeAtTerminal(past + "l");
+    ASSERT_TRUE(editor.Until([&] { return shows(2, 1); })) << editor.screen().text();
+    editor.terminal().TypeAtTerminal("\r");
+    EXPECT_EQ(editor.terminal().WaitForExit(seconds(10)), 0);
+    EXPECT_EQ(FromDialogue(editor.dialogue()), board);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EditorEdges, testing::Values(
+    Clicks{"Wide", 80, 24, false}, Clicks{"WideX10", 80, 24, true},
+    Clicks{"Exact", 70, 22, false}, Clicks{"ExactX10", 70, 22, true},
+    Clicks{"OneMore", 71, 23, false}, Clicks{"OneMoreX10", 71, 23, true},
+    Clicks{"Narrow", 40, 10, false}, Clicks{"NarrowX10", 40, 10, true},
+    Clicks{"Tiny", 12, 4, false}, Clicks{"TinyX10", 12, 4, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// X10's reports, from terminals with no SGR reports, are the mouse, never
+// keys: not a byte of them acts as the key it would be alone (a button's
+// 32 a space, a column of 81 a q, of 82 an r), whatever the column (past
+// 95 its byte is 0x80 or more); a press draws, a drag draws its line, and
+// a report split across reads is still one.
+TEST(EditorMouse, X10ReportsAreTheMouseNotKeys)
+{
+    SKIP_ON_WINDOWS();
+    Editing editor;
+    ASSERT_TRUE(editor.terminal().started());
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(Board(), 1, 1); })) << editor.screen().text();
+    struct Step {
+        const char* name;
+        std::string keys;
+        Board board;
+        int column;
+        int row;
+    };
+    const Board one = Board::With({{67, 1}});
+    const Board line = Board::With({{67, 1}, {5, 5}, {6, 5}, {7, 5}, {8, 5}});
+    const Board split = Board::With({{67, 1}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {10, 10}});
+    const Step steps[] = {
+        {"column 81, a q", X10Mouse(0, 81, 1) + X10Mouse(0, 81, 1, false), Board(), 1, 1},
+        {"column 82, an r", X10Mouse(0, 82, 1) + X10Mouse(0, 82, 1, false), Board(), 1, 1},
+        {"column 85, a u", X10Mouse(0, 85, 3) + X10Mouse(0, 85, 3, false), Board(), 1, 1},
+        {"row 81, a q", X10Mouse(0, 3, 81) + X10Mouse(0, 3, 81, false), Board(), 1, 1},
+        {"column 67, a c, on the board", X10Mouse(0, 67, 1) + X10Mouse(0, 67, 1, false), one, 67, 1},
+        {"the right button off the board", X10Mouse(2, 88, 1) + X10Mouse(2, 88, 1, false), one, 67, 1},
+        {"columns past 95", X10Mouse(0, 96, 2) + X10Mouse(0, 100, 2) + X10Mouse(0, 200, 130) + X10Mouse(0, 223, 223) +
+                                X10Mouse(0, 223, 223, false),
+         one, 67, 1},
+        {"the wheel", X10Mouse(64, 5, 5) + X10Mouse(65, 5, 5), one, 67, 1},
+        {"a drag", X10Mouse(0, 5, 5) + X10Mouse(32, 8, 5) + X10Mouse(0, 8, 5, false), line, 8, 5},
+        {"split across reads", X10Mouse(0, 10, 10) + X10Mouse(0, 10, 10, false), split, 10, 10},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (std::string(step.name) == "split across reads") {
+            for (std::size_t at = 0; at < step.keys.size(); at += 2) {
+                editor.terminal().TypeAtTerminal(step.keys.substr(at, 2));
+                editor.For(milliseconds(10));
+            }
+            ASSERT_TRUE(editor.Until([&] { return editor.Shows(step.board, step.column, step.row); }))
+                << editor.screen().text();
+        } else {
+            ASSERT_TRUE(editor.Press(step.keys, step.board, step.column, step.row)) << editor.screen().text();
+        }
+        EXPECT_EQ(editor.terminal().WaitForExit(milliseconds(0)), -1) << "ended by a report";
+    }
+    editor.terminal().TypeAtTerminal("\r");
+    EXPECT_EQ(editor.terminal().WaitForExit(seconds(10)), 0);
+    EXPECT_EQ(FromDialogue(editor.dialogue()), split);
+}
+
+// u undoes the last 1,000 changes, as the manual says, and lets the older
+// ones go, so that a long paste of r's does not keep every board it made.
+TEST(EditorChanges, UndoKeepsTheLastThousandChanges)
+{
+    SKIP_ON_WINDOWS();
+    Editing editor;
+    ASSERT_TRUE(editor.terminal().started());
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(Board(), 1, 1); })) << editor.screen().text();
+    // The first change, then 1,001 more on the next cell: u can undo the
+    // last 1,000 of them, which leave the first two in place.
+    const Board kept = Board::With({{1, 1}, {2, 1}});
+    editor.TypeMany(" l" + std::string(1001, ' '));
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(kept, 2, 1); })) << editor.screen().text();
+    editor.TypeMany(std::string(1010, 'u') + "j");
+    ASSERT_TRUE(editor.Until([&] { return editor.Shows(kept, 2, 2); })) << editor.screen().text();
+    editor.terminal().TypeAtTerminal("\r");
+    EXPECT_EQ(editor.terminal().WaitForExit(seconds(10)), 0);
+    EXPECT_EQ(editor.dialogue(), "1 1\n2 1\n0\n");
 }
 
 }  // namespace
