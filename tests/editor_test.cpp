@@ -321,6 +321,15 @@ TEST(EditorMouse, AFastDragFillsTheLineBetweenReports)
     EXPECT_NE(editor.terminal().WaitForExit(seconds(10)), -1);
 }
 
+// Keys or mouse reports, and the board and the cursor's cell they leave.
+struct Drawing {
+    const char* name;
+    std::string keys;
+    Board board;
+    int column;
+    int row;
+};
+
 // Each press of a button begins a change of its own for u, also where it
 // changes nothing: a click on a cell already alive leaves u to undo the
 // change before it, and a drag that begins on a cell already alive is
@@ -332,14 +341,7 @@ TEST(EditorMouse, EachPressBeginsAChangeOfItsOwn)
     ASSERT_TRUE(editor.terminal().started());
     ASSERT_TRUE(editor.Until([&] { return editor.Shows(Board(), 1, 1); })) << editor.screen().text();
     const Board corner = Board::With({{1, 1}});
-    struct Step {
-        const char* name;
-        std::string keys;
-        Board board;
-        int column;
-        int row;
-    };
-    const Step steps[] = {
+    const Drawing steps[] = {
         {"a cell drawn with a key", " ", corner, 1, 1},
         {"a click on it", SgrMouse(0, 1, 1) + SgrMouse(0, 1, 1, false), corner, 1, 1},
         {"u after the click", "u", Board(), 1, 1},
@@ -349,7 +351,7 @@ TEST(EditorMouse, EachPressBeginsAChangeOfItsOwn)
         {"u after the drag", "u", corner, 3, 1},
         {"u once more", "u", Board(), 3, 1},
     };
-    for (const Step& step : steps) {
+    for (const Drawing& step : steps) {
         SCOPED_TRACE(step.name);
         ASSERT_TRUE(editor.Press(step.keys, step.board, step.column, step.row)) << editor.screen().text();
     }
@@ -1156,17 +1158,10 @@ TEST(EditorMouse, X10ReportsAreTheMouseNotKeys)
     Editing editor;
     ASSERT_TRUE(editor.terminal().started());
     ASSERT_TRUE(editor.Until([&] { return editor.Shows(Board(), 1, 1); })) << editor.screen().text();
-    struct Step {
-        const char* name;
-        std::string keys;
-        Board board;
-        int column;
-        int row;
-    };
     const Board one = Board::With({{67, 1}});
     const Board line = Board::With({{67, 1}, {5, 5}, {6, 5}, {7, 5}, {8, 5}});
     const Board split = Board::With({{67, 1}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {10, 10}});
-    const Step steps[] = {
+    const Drawing steps[] = {
         {"column 81, a q", X10Mouse(0, 81, 1) + X10Mouse(0, 81, 1, false), Board(), 1, 1},
         {"column 82, an r", X10Mouse(0, 82, 1) + X10Mouse(0, 82, 1, false), Board(), 1, 1},
         {"column 85, a u", X10Mouse(0, 85, 3) + X10Mouse(0, 85, 3, false), Board(), 1, 1},
@@ -1180,7 +1175,7 @@ TEST(EditorMouse, X10ReportsAreTheMouseNotKeys)
         {"a drag", X10Mouse(0, 5, 5) + X10Mouse(32, 8, 5) + X10Mouse(0, 8, 5, false), line, 8, 5},
         {"split across reads", X10Mouse(0, 10, 10) + X10Mouse(0, 10, 10, false), split, 10, 10},
     };
-    for (const Step& step : steps) {
+    for (const Drawing& step : steps) {
         SCOPED_TRACE(step.name);
         if (std::string(step.name) == "split across reads") {
             for (std::size_t at = 0; at < step.keys.size(); at += 2) {
