@@ -71,11 +71,18 @@ public:
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
-    // Bytes held back by FeedUntil go first.
+    // Bytes held back by FeedUntil go first. A character cut at the end of
+    // the bytes is held back until the rest of it comes: libvterm takes a
+    // UTF-8 sequence split after its second byte across two writes for a
+    // wrong character and a lost one, and a terminal that reads a pipe in
+    // pieces would not.
     void Feed(char byte) { Feed(std::string(1, byte)); }
     void Feed(const std::string& bytes)
     {
-        const std::string all = std::exchange(held_, "") + bytes;
+        std::string all = std::exchange(held_, "") + bytes;
+        const std::size_t whole = WholeCharacters(all);
+        held_ = all.substr(whole);
+        all.resize(whole);
         vterm_input_write(vt_, all.data(), all.size());
         for (const char byte : all) {
             (void)Track(byte);
@@ -90,8 +97,9 @@ public:
     bool FeedUntil(const std::string& bytes, const Done& done)
     {
         const std::string all = std::exchange(held_, "") + bytes;
+        const std::size_t whole = WholeCharacters(all);
         std::size_t fed = 0;
-        for (std::size_t i = 0; i < all.size(); ++i) {
+        for (std::size_t i = 0; i < whole; ++i) {
             if (!Track(all[i])) {
                 continue;
             }
@@ -102,7 +110,8 @@ public:
                 return true;
             }
         }
-        vterm_input_write(vt_, all.data() + fed, all.size() - fed);
+        vterm_input_write(vt_, all.data() + fed, whole - fed);
+        held_ = all.substr(whole);
         return !updating_ && done();
     }
     // Whether a synchronized update has begun and not yet ended.
@@ -198,6 +207,20 @@ public:
     int cursor_column() const { return cursor_.col; }
 
 private:
+    // How much of `bytes` ends in whole UTF-8 characters: all of it, but
+    // for a character whose first bytes alone are at its end.
+    static std::size_t WholeCharacters(const std::string& bytes)
+    {
+        for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
+            const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+            if ((byte & 0xC0) != 0x80) {  // not a continuation byte: ASCII, or a character's first
+                const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+                return length > back ? bytes.size() - back : bytes.size();
+            }
+        }
+        return bytes.size();
+    }
+
     // Follows the synchronized updates through `byte`; whether it ends one.
     bool Track(char byte)
     {
