@@ -25,13 +25,16 @@
 // CreateProcess. The reading of files, the refusals and the cleaning of
 // what they print, the programs next to this one and the reader of the arguments
 // are shared with the editor, the viewer and the converter, in pliki.h;
-// this file holds the one command's own: its arguments and its processes.
+// the escapes that give the terminal's modes back, and the writer that
+// never waits for a stopped output, with the viewer and the editor, in
+// terminal.h, whose terminal this program never takes itself. This file
+// holds the one command's own: its arguments and its processes.
 
 #include <csignal>
 #include <string>
 #include <vector>
 
-#include "pliki.h"
+#include "terminal.h"
 
 #ifndef _WIN32
 #include <poll.h>
@@ -268,7 +271,7 @@ sigset_t konczace()
 // and a second one changes nothing; SIGTERM and SIGHUP may come to this one
 // alone. One that comes while none runs (after Enter in the editor, after e
 // in the viewer) is seen before the next one starts.
-void na_koniec(int sygnal)
+void na_sygnal_konca(int sygnal)
 {
     sygnal_konca = sygnal;
     for (const pid_t pid : {dzieci[0], dzieci[1]}) {
@@ -378,7 +381,7 @@ bool bez_powloki()
 // and the shell gone, when nobody would continue it), nor if every child
 // ended rather than stopped; and none at all in a process group that the
 // system never stops (see `bez_powloki`), where the children go on too.
-void na_stop(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
+void na_ctrl_z(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
 {
     const int blad = errno;
     if (bez_powloki()) {
@@ -648,8 +651,7 @@ void wez_ekran_sesji()
     if (!tryb_znany || isatty(STDOUT_FILENO) == 0 || tcgetpgrp(tty) != getpgrp()) {
         return;
     }
-    constexpr char WEZ[] = "\x1b[?1049h";
-    ekran_sesji = pisz_wszystko(tty, WEZ, sizeof WEZ - 1);
+    ekran_sesji = pisz_wszystko(tty, WEZ_DRUGI_EKRAN, sizeof WEZ_DRUGI_EKRAN - 1);
     opcje_ekranu = {"--drugi-ekran"};
     opcje_widza = {"--drugi-ekran", "--bez-dialogu"};
 }
@@ -661,19 +663,24 @@ void zapamietaj_terminal()
 }
 
 // Gives the terminal back, with the modes undone if `tryby` says a program
-// may have left them on. Only in the foreground: a program in the
+// may have left them on: terminal.h's give-back of the whole screen, which
+// holds every mode that the viewer and the editor take, after the end of a
+// synchronized update and of colour. As they do, the settings first, and
+// then the escapes, never waiting long: behind an output stopped with
+// Ctrl-S, what cannot go out within half a second is given up on, so that
+// a signal still ends it all. Only in the foreground: a program in the
 // background that changed the terminal's settings would be stopped for it
 // (SIGTTOU).
-void oddaj_terminal(bool tryby)
+void oddaj_sesje(bool tryby)
 {
     if (!tryb_znany || tcgetpgrp(tty) != getpgrp()) {
         return;
     }
-    if (tryby || ekran_sesji) {
-        constexpr char ODDAJ[] = "\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1049l\x1b[?25h";
-        (void)pisz_wszystko(tty, ODDAJ, sizeof ODDAJ - 1);
-    }
     (void)tcsetattr(tty, TCSANOW, &tryb_terminala);
+    if (tryby || ekran_sesji) {
+        const std::string oddaj = std::string(KLATKA_PO) + ZWYKLE + ODDAJ_EKRAN;
+        pisz_bez_czekania(tty, oddaj.data(), oddaj.size());
+    }
 }
 
 // Whether the terminal has hung up: its window closed, or its line gone.
@@ -686,19 +693,19 @@ bool rozlaczony()
 // Ctrl-C reaches every program of the terminal's: the ones this runs give
 // the terminal back and end, and this one waits for them, then ends as
 // they did. SIGTERM and SIGHUP, which may come to this one alone, are
-// passed on to them; see `na_koniec`.
+// passed on to them; see `na_sygnal_konca`.
 void przygotuj(const char* argv0)
 {
     katalog = katalog_programu(argv0);
     zapamietaj_terminal();
     (void)std::signal(SIGPIPE, SIG_IGN);
     struct sigaction reakcja = {};
-    reakcja.sa_handler = na_koniec;
+    reakcja.sa_handler = na_sygnal_konca;
     for (const int sygnal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         (void)sigaction(sygnal, &reakcja, nullptr);
     }
     struct sigaction stop = {};
-    stop.sa_sigaction = na_stop;
+    stop.sa_sigaction = na_ctrl_z;
     stop.sa_flags = SA_SIGINFO | SA_RESTART;
     (void)sigaction(SIGTSTP, &stop, nullptr);
 }
@@ -717,7 +724,7 @@ void przygotuj(const char* argv0)
 {
     const int sygnal = sygnal_konca != 0 ? static_cast<int>(sygnal_konca) : koniec < 0 ? -koniec : 0;
     const bool swoj = sygnal == SIGINT || sygnal == SIGQUIT || sygnal == SIGTERM || sygnal == SIGHUP;
-    oddaj_terminal(koniec < 0 && !swoj);
+    oddaj_sesje(koniec < 0 && !swoj);
     sprzataj();
     if (swoj) {
         (void)std::signal(sygnal, SIG_DFL);
@@ -764,7 +771,7 @@ void przygotuj(const char* argv0)
             dzieci[ktore] = -1;
         }
     }
-    oddaj_terminal(false);
+    oddaj_sesje(false);
     sprzataj();
     odmowa(PROGRAM, powod, 1);
 }

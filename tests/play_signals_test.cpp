@@ -205,6 +205,41 @@ INSTANTIATE_TEST_SUITE_P(Signals, PlayEnded, testing::Values(
     Ending{"HangUpAfterE", Moment::AfterE, End::HangUp}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// SIGTERM or SIGHUP while the terminal's output is stopped (Ctrl-S) ends
+// it all by that signal soon, in the editor and while watching, with the
+// terminal's settings as they were: what cannot go out within half a
+// second is given up on, as the viewer and the editor give it up. Its own
+// give-back waited in its write until Ctrl-Q.
+TEST(PlayEnded, WhileOutputIsStopped)
+{
+    SKIP_ON_WINDOWS();
+    struct Way {
+        const char* name;
+        bool watching;
+        int signal;
+    };
+    for (const Way& way : {Way{"SIGTERM in the editor", false, SIGTERM}, Way{"SIGHUP in the editor", false, SIGHUP},
+                           Way{"SIGTERM while watching", true, SIGTERM}, Way{"SIGHUP while watching", true, SIGHUP}}) {
+        SCOPED_TRACE(way.name);
+        Playing play(way.watching ? std::vector<std::string>{PatternsFolder() + "/szybowiec.txt"}
+                                  : std::vector<std::string>{});
+        ASSERT_TRUE(play.terminal().started());
+        const termios before = play.terminal().InitialSettings();
+        if (way.watching) {
+            ASSERT_TRUE(play.Until([&] { return play.Generation() >= 1; })) << play.screen().text();
+        } else {
+            ASSERT_TRUE(play.Until([&] { return play.Editing(0); })) << play.screen().text();
+        }
+        play.terminal().StopOutput(true);
+        play.terminal().Signal(way.signal);
+        const int status = play.terminal().WaitForExit(seconds(10));
+        play.terminal().StopOutput(false);
+        ASSERT_NE(status, -1) << "still running while the output is stopped";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == way.signal) << DescribeStatus(status);
+        EXPECT_TRUE(SameSettings(play.terminal().Settings(), before)) << "the terminal's settings were not put back";
+    }
+}
+
 // The system call that process `pid` waits in, or -1 if /proc does not
 // say.
 long SystemCallOf(pid_t pid)
