@@ -95,6 +95,10 @@ struct Strumien {
     // they come.
     bool plansze = false;
     bool koniec = false;  // the input has ended
+    // Its first byte has been looked at; it began with a board, with no
+    // dialogue and no clear before it (see plansza_na_poczatku).
+    bool poczatek_obejrzany = false;
+    bool od_planszy = false;
 };
 
 // The board last shown on a terminal, row by row, and what the status line
@@ -237,6 +241,25 @@ void odrzuc(std::size_t n)
 {
     std::memmove(wolno.strumien.bufor, wolno.strumien.bufor + n, wolno.strumien.zajete - n);
     wolno.strumien.zajete -= n;
+}
+
+// A stream that begins with a board, with no dialogue and no clear before
+// it, is taken as if a clear stood there, so that its first board is
+// generation 0; the game's own begins with its greeting. On a terminal and
+// for --koniec only: to a pipe the bytes pass on as they came.
+void plansza_na_poczatku()
+{
+    Strumien& s = wolno.strumien;
+    if (s.poczatek_obejrzany || s.zajete == 0) {
+        return;
+    }
+    s.poczatek_obejrzany = true;
+    if ((s.bufor[0] == '0' || s.bufor[0] == '1') && s.zajete + DLUGOSC_CZYSC <= POJEMNOSC) {
+        std::memmove(s.bufor + DLUGOSC_CZYSC, s.bufor, s.zajete);
+        std::memcpy(s.bufor, CZYSC, DLUGOSC_CZYSC);
+        s.zajete += DLUGOSC_CZYSC;
+        s.od_planszy = true;
+    }
 }
 
 
@@ -401,15 +424,26 @@ long long nastepna(long long g)
 //
 // On a board of 70 x 20 whose edges are dead, every game ends in a cycle:
 // it dies out, stands still, or repeats itself. On a terminal the viewer
-// reads the game's boards ahead of the one it shows, as fast as the game
-// writes them, until it knows the first generation S whose board comes
-// again P generations later, P the smallest; the status line then says so
-// at once, and > goes there. With --koniec it does only that.
+// tells the first generation S whose board comes again P generations
+// later, P the smallest, in the status line, and > goes there. With
+// --koniec it does only that.
 //
-// The fate is found by los.h, with the rule, from the first board read:
-// every board read after it must be the rule's step from the one before,
-// or the stream is no game's, and has no fate. It is told once the stream
-// has come to board S + P, which is board S again.
+// The fate is found by los.h, with the rule's own step, from the first
+// board of the stream, ahead of the stream: on a terminal, 131,072
+// generations at a time (a few milliseconds) between looks at the keys and
+// the stream, so that a fate whose S + P is a million generations is known
+// within a tenth of a second of the first board, and a further one as soon
+// as it is proved. Every board of the stream after the first must be the
+// rule's step from the one before, and a board must follow every clear: a
+// stream where one is not is no game's, and has no fate. On a terminal the
+// boards are also read ahead of the one shown, as fast as the game writes
+// them, up to 100,000 of them, until the stream has come to board S + P;
+// --koniec tells the fate then, so that it is the stream's own.
+//
+// The memory of the search is bounded whatever S + P: los.h keeps at most
+// 2,048 of its boards (384 KiB) on the way.
+
+constexpr long long NA_RAZ = 1 << 17;  // generations of the search at a time
 
 // A board of the stream, for the fate.
 Plansza do_losu(const char (&plansza)[RZEDY][KOLUMNY])
@@ -425,18 +459,44 @@ Plansza do_losu(const char (&plansza)[RZEDY][KOLUMNY])
     return k;
 }
 
-// Takes the next board read into the search, which runs a little further
-// with each.
+// A board of the fate packed as the kept boards are, into `bity`; returns
+// its live cells.
+int z_losu(const Plansza& k, unsigned char* bity)
+{
+    std::memset(bity, 0, BAJTY_PLANSZY);
+    int ile = 0;
+    for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
+        if (zywa(k, i / KOLUMNY, i % KOLUMNY)) {
+            bity[i / 8] = static_cast<unsigned char>(bity[i / 8] | (1U << (i % 8)));
+            ++ile;
+        }
+    }
+    return ile;
+}
+
+// Takes the next board of the stream: the first starts the search, each
+// after it is checked against the rule.
 void los_dalej(const char (&plansza)[RZEDY][KOLUMNY])
 {
     los_dalej(wolno.los, do_losu(plansza));
-    (void)los_licz(wolno.los, 1 << 16);
 }
 
-// Whether the fate is known, and the stream has shown it.
+// Text where a board should be: the stream is no game's.
+void nie_plansza()
+{
+    wolno.los.stan = Los::obcy;
+}
+
+// Whether the search has begun and not yet ended.
+bool los_liczy()
+{
+    return wolno.los.stan == Los::szuka && wolno.los.pokolenie >= 0;
+}
+
+// Whether the fate is known, of a stream that is the game's so far.
 bool los_znany()
 {
-    return los_pokazany(wolno.los);
+    return wolno.los.stan == Los::znany;
 }
 
 // The fate in words, or "" while it is not known.
@@ -445,27 +505,41 @@ std::string los_slowami()
     return los_znany() ? los_slowami(wolno.los) : "";
 }
 
+// Whether the stream is behind the boards kept: after > to a generation
+// that it had not yet brought, whose boards were made here with the rule.
+bool strumien_w_tyle()
+{
+    return wolno.los.ile <= wolno.zachowane.przeczytane;
+}
+
 // > : the first generation of the fate, once it is known, or else the last
 // board read so far. Newer than any shown, it becomes the newest shown, and
-// the boards read before it are kept behind it for b.
+// the boards read before it are kept behind it for b. Where the stream has
+// not yet brought it, the boards up to it, as many as are kept behind it,
+// are made with the rule from the search's own; the stream's boards up to
+// it are then read as they come, and checked, but not shown.
 void do_konca()
 {
-    const long long g = los_znany() ? wolno.los.od : wolno.zachowane.przeczytane;
-    if (los_znany() && wolno.zachowane.osobna != wolno.los.od) {
-        std::memset(wolno.zachowane.osobno, 0, BAJTY_PLANSZY);
-        for (int i = 0; i < RZEDY * KOLUMNY; ++i) {
-            if (zywa(wolno.los.plansza_od, i / KOLUMNY, i % KOLUMNY)) {
-                wolno.zachowane.osobno[i / 8] =
-                    static_cast<unsigned char>(wolno.zachowane.osobno[i / 8] | (1U << (i % 8)));
+    Zachowane& z = wolno.zachowane;
+    const long long g = los_znany() ? wolno.los.od : z.przeczytane;
+    if (los_znany() && g > z.przeczytane) {
+        const long long od = std::max(z.przeczytane + 1, g - ZACHOWANYCH + 1);
+        Plansza k = plansza_pokolenia(wolno.los, od);
+        for (long long i = od;; ++i) {
+            zachowaj_zywe(i, z_losu(k, miejsce(i)));
+            if (i == g) {
+                break;
             }
+            k = nastepne_pokolenie(k);
         }
-        wolno.zachowane.osobna = wolno.los.od;
+        z.przeczytane = g;
+    }
+    if (los_znany() && z.osobna != g) {
+        z.zywe_osobnej = z_losu(wolno.los.plansza_od, z.osobno);
+        z.osobna = g;
     }
     przywroc(g);
-    if (g == wolno.zachowane.osobna) {
-        wolno.zachowane.zywe_osobnej = wolno.pokazana.zywe;
-    }
-    wolno.zachowane.najnowsze = std::max(wolno.zachowane.najnowsze, g);
+    z.najnowsze = std::max(z.najnowsze, g);
 }
 
 // === The pace ==============================================================
@@ -1155,6 +1229,11 @@ void pokaz(std::size_t dlugosc, bool /*pierwsza*/)
     if (dlugosc == DLUGOSC_CZYSC) {
         return;  // a clear with nothing after it: the last board stays
     }
+    if (jest_plansza) {
+        los_dalej(wolno.pokazana.plansza);
+    } else {
+        nie_plansza();
+    }
     pokaz_w_konsoli(wolno.strumien.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, jest_plansza);
 }
 
@@ -1214,9 +1293,11 @@ void pokaz(std::size_t dlugosc, bool pierwsza)
     if (dlugosc > DLUGOSC_CZYSC &&
         rozpoznaj(wolno.strumien.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, wolno.pokazana)) {
         zachowaj();
+        los_dalej(wolno.pokazana.plansza);
         narysuj(pierwsza);
         return;
     }
+    nie_plansza();
     wypisz(KLATKA_PRZED, sizeof KLATKA_PRZED - 1);
     wypisz(wolno.strumien.bufor, dlugosc);
     wypisz(KLATKA_PO, sizeof KLATKA_PO - 1);
@@ -1453,7 +1534,8 @@ bool wejscie_potrzebne()
         znajdz_czysc(DLUGOSC_CZYSC) < wolno.strumien.zajete) {
         return false;
     }
-    if (wolno.ekran.terminal && !los_znany() && wolno.zachowane.przeczytane - wolno.zachowane.najnowsze < NAPRZOD) {
+    if (wolno.ekran.terminal && (strumien_w_tyle() || (!los_pokazany(wolno.los) &&
+                                                        wolno.zachowane.przeczytane - wolno.zachowane.najnowsze < NAPRZOD))) {
         return true;
     }
     return wolno.pokazana.pokolenie >= wolno.zachowane.przeczytane && (!wolno.tempo.pauza || wolno.tempo.kroki > 0);
@@ -1462,7 +1544,8 @@ bool wejscie_potrzebne()
 // The boards read ahead of the one shown, as far as they go; see naprzod.
 void czytaj_naprzod()
 {
-    while (wolno.zachowane.przeczytane - wolno.zachowane.najnowsze < NAPRZOD) {
+    Zachowane& z = wolno.zachowane;
+    while (strumien_w_tyle() || z.przeczytane - z.najnowsze < NAPRZOD) {
         const std::size_t koniec = znajdz_czysc(DLUGOSC_CZYSC);
         const bool cale = koniec < wolno.strumien.zajete;  // the next clear has begun
         if (!cale && !wolno.strumien.koniec) {
@@ -1470,13 +1553,15 @@ void czytaj_naprzod()
         }
         Pokazana nowa;
         if (koniec <= DLUGOSC_CZYSC || !rozpoznaj(wolno.strumien.bufor + DLUGOSC_CZYSC, koniec - DLUGOSC_CZYSC, nowa)) {
-            if (cale && !los_znany()) {
-                wolno.los.stan = Los::obcy;
+            if (cale) {
+                nie_plansza();
             }
             return;
         }
-        spakuj(nowa.plansza, miejsce(++wolno.zachowane.przeczytane));
-        zachowaj_zywe(wolno.zachowane.przeczytane, nowa.zywe);
+        if (!strumien_w_tyle()) {
+            spakuj(nowa.plansza, miejsce(++z.przeczytane));
+            zachowaj_zywe(z.przeczytane, nowa.zywe);
+        }
         los_dalej(nowa.plansza);
         odrzuc(koniec);
     }
@@ -1485,13 +1570,17 @@ void czytaj_naprzod()
 // Reading ahead, on a terminal: each whole board held goes to the kept
 // boards, ahead of the one shown, and to the fate, up to `NAPRZOD` of them.
 // Anything else stops it, and passes on in its turn, as it came; if it is
-// whole, the stream is no game's. Once the fate is known, the status line
-// says it at once, whether the board shown changes or not.
+// whole, the stream is no game's. The search runs on meanwhile, a slice at
+// a time. Once the fate is known, or no longer is, the status line says so
+// at once, whether the board shown changes or not.
 void naprzod()
 {
     const bool znany = los_znany();
     czytaj_naprzod();
-    if (!znany && los_znany()) {
+    if (los_liczy()) {
+        (void)los_licz(wolno.los, NA_RAZ);
+    }
+    if (znany != los_znany()) {
         narysuj_jeszcze_raz();
     }
 }
@@ -1517,6 +1606,9 @@ Krok z_zachowanych()
 // terminal is taken for the keys.
 Krok dialog()
 {
+    if (wolno.ekran.terminal) {
+        plansza_na_poczatku();
+    }
     const std::size_t czysc = znajdz_czysc(0);
     const std::size_t gotowe =
         czysc < wolno.strumien.zajete ? czysc : wolno.strumien.zajete - (wolno.strumien.koniec ? 0 : poczatek_czysc());
@@ -1578,7 +1670,7 @@ Krok ze_strumienia()
     return {};
 }
 
-Krok nastepny()
+Krok krok_strumienia()
 {
     if (wolno.ekran.terminal && wolno.strumien.plansze) {
         naprzod();
@@ -1590,6 +1682,18 @@ Krok nastepny()
         return dialog();
     }
     return ze_strumienia();
+}
+
+// While the search for the fate runs, a wait only looks at the keys and the
+// stream, and the next slice follows at once.
+Krok nastepny()
+{
+    Krok krok = krok_strumienia();
+    if (krok.co == Krok::czekaj && wolno.ekran.terminal && los_liczy()) {
+        krok.czas = true;
+        krok.kiedy = Zegar::now();
+    }
+    return krok;
 }
 
 // === The fate for scripts ==================================================
@@ -1607,8 +1711,10 @@ Krok nastepny()
 // Whatever stands where the next board should.
 [[noreturn]] void nie_ta_plansza()
 {
-    nie_wiadomo("to nie jest wyjscie gry w zycie: po " +
-                (wolno.los.ile == 0 ? std::string("dialogu") : "pokoleniu " + std::to_string(wolno.los.ile - 1)) +
+    nie_wiadomo("to nie jest wyjscie gry w zycie: " +
+                (wolno.los.ile > 0                ? "po pokoleniu " + std::to_string(wolno.los.ile - 1)
+                 : wolno.strumien.od_planszy ? std::string("na poczatku")
+                                             : std::string("po dialogu")) +
                 " nie ma planszy 70 x 20");
 }
 
@@ -1617,6 +1723,7 @@ int tylko_los()
 {
     // The dialogue, to the first clear, is nobody's to see.
     for (;;) {
+        plansza_na_poczatku();
         const std::size_t czysc = znajdz_czysc(0);
         wolno.strumien.plansze = czysc < wolno.strumien.zajete;
         odrzuc(wolno.strumien.plansze ? czysc : wolno.strumien.zajete - poczatek_czysc());
@@ -1652,9 +1759,14 @@ int tylko_los()
             nie_wiadomo("to nie jest wyjscie gry w zycie: pokolenie " + std::to_string(wolno.los.ile - 1) +
                         " nie wynika z poprzedniego");
         }
-        if (los_znany()) {
-            (void)std::puts(los_slowami().c_str());
-            return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+        if (los_liczy()) {
+            (void)los_licz(wolno.los, NA_RAZ);
+        }
+        if (los_pokazany(wolno.los)) {
+            if (std::puts(los_slowami().c_str()) < 0 || std::fflush(stdout) != 0) {
+                nie_wiadomo("nie da sie pisac na standardowe wyjscie: " + dlaczego(errno, true));
+            }
+            return EXIT_SUCCESS;
         }
         odrzuc(koniec);
     }

@@ -129,6 +129,18 @@ inline std::string los_slowami(const Los& los);
 
 // === The insides =============================================================
 //
+// On x86-64 under Linux the search runs in a copy made for AVX2 too, chosen
+// when the program starts where the processor has it: its words then go
+// four at a time rather than two, with the step made within each copy.
+// Elsewhere it is the one plain copy.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+#define LOS_KOPIE __attribute__((target_clones("avx2", "default")))
+#define LOS_W_MIEJSCU __attribute__((always_inline))
+#else
+#define LOS_KOPIE
+#define LOS_W_MIEJSCU
+#endif
+//
 // A board is 24 words of 64 bits. Word w holds columns w, w + 24 and w + 48
 // in three fields of 21 bits, row y at bit y of its field, with the 21st bit
 // dead between them; columns 70 and 71 (the third field of words 22 and 23)
@@ -176,7 +188,7 @@ inline bool operator!=(const Plansza& a, const Plansza& b)
 // first each cell with the ones above and below it (0 to 3, in two bits),
 // then those sums of three columns side by side (0 to 9). A cell lives on
 // with 3 in its nine, or 4 if it is alive itself.
-inline Plansza nastepne_pokolenie(const Plansza& plansza)
+LOS_W_MIEJSCU inline Plansza nastepne_pokolenie(const Plansza& plansza)
 {
     const std::uint64_t* const k = plansza.slowa;
     // The sums of three in a column, with one word more at each end for the
@@ -313,27 +325,31 @@ inline void zachowaj_punkt(Los& los)
     los.punkty.push_back(los.biezaca);
 }
 
-inline bool los_licz(Los& los, long long najwiecej)
+LOS_KOPIE inline bool los_licz(Los& los, long long najwiecej)
 {
     if (los.stan != Los::szuka || los.pokolenie < 0) {
         return los.stan == Los::znany;
     }
+    Plansza plansza = los.biezaca;
     for (long long n = 0; n < najwiecej; ++n) {
-        los.biezaca = nastepne_pokolenie(los.biezaca);
+        plansza = nastepne_pokolenie(plansza);
         ++los.pokolenie;
         if (--los.do_punktu == 0) {
+            los.biezaca = plansza;
             zachowaj_punkt(los);
         }
-        if (los.biezaca == los.kotwica) {
+        if (plansza == los.kotwica) {
+            los.biezaca = plansza;
             szukaj_od(los);
             return true;
         }
         if (los.pokolenie == los.nastepna_kotwica) {
-            los.kotwica = los.biezaca;
+            los.kotwica = plansza;
             los.przy_kotwicy = los.pokolenie;
             los.nastepna_kotwica = 2 * los.pokolenie;
         }
     }
+    los.biezaca = plansza;
     return false;
 }
 

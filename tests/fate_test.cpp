@@ -305,4 +305,123 @@ TEST(FateOnTheScreen, GreaterThanShowsTheLastBoardReadWhileTheFateIsNotKnown)
     EXPECT_EQ(game.terminal().WaitForExit(seconds(10)), 0);
 }
 
+// Streams with no end that are not the game's: --koniec says so once its
+// buffer of 64 KiB shows that no board can come, with status 1, wherever
+// the endless text begins: at the start, after the dialogue, or after
+// boards.
+struct EndlessCase {
+    const char* name;
+    std::string before;  // what comes before `yes 0101` without end
+    const char* why;
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.name; }
+
+class FateOfAnEndlessStream : public testing::TestWithParam<EndlessCase> {};
+
+TEST_P(FateOfAnEndlessStream, IsRefusedWithinTheBuffer)
+{
+    const EndlessCase& c = GetParam();
+    const Ran ran = RunShell("{ cat; yes 0101; } | " + Viewer({"--koniec"}), c.before);
+    EXPECT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 1) << DescribeStatus(ran.status);
+    EXPECT_EQ(ran.output, "");
+    EXPECT_EQ(ran.errors.rfind(std::string("gra-w-zycie-wolno: to nie jest wyjscie gry w zycie: ") + c.why, 0), 0u)
+        << ran.errors;
+    EXPECT_EQ(ran.errors.find('\n'), ran.errors.size() - 1) << "not one line: " << ran.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, FateOfAnEndlessStream, testing::Values(
+    EndlessCase{"AtTheStart", "", "na poczatku nie ma planszy 70 x 20"},
+    EndlessCase{"AfterTheDialogue", kDialogue + kClear, "po dialogu nie ma planszy 70 x 20"},
+    EndlessCase{"AfterBoards", Stream({kStart[0], kStart[1], kStart[2]}, kDialogue), "po pokoleniu 2 nie ma planszy 70 x 20"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stream that begins with a board, with no dialogue and no clear before
+// it, has that board as generation 0: the fate is the game's own, with LF
+// or CR LF line ends.
+TEST(Fate, OfAStreamThatBeginsWithABoard)
+{
+    const Board r_pentomino = Board::With({{42, 6}, {43, 6}, {41, 7}, {42, 7}, {42, 8}});
+    const Board blinker = Board::With({{34, 10}, {35, 10}, {36, 10}});
+    for (const std::string eol : {"\n", "\r\n"}) {
+        for (const Board& start : {r_pentomino, blinker}) {
+            SCOPED_TRACE(FateOf(start) + (eol == "\n" ? ", LF" : ", CR LF"));
+            const std::string stream = Stream(Game(start, 920), "", eol).substr(kClear.size());
+            ExpectTold(RunShell(Viewer({"--koniec"}), stream), FateOf(start));
+        }
+    }
+}
+
+// Every output of --koniec that can fail: the fate not written is said in
+// one line on standard error, with status 1.
+TEST(Fate, NotWrittenIsSaidWithStatusOne)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "Wine gives a Windows program no /dev/full";
+    }
+    struct Case {
+        const char* name;
+        const char* output;
+        const char* why;
+    };
+    const std::string game = ShellCommand() + " < " + ShellQuote(PatternsFolder() + "/r-pentomino.txt") + " | ";
+    for (const Case& c : {Case{"ToAFullDisk", "> /dev/full", "brak miejsca na dysku"},
+                          Case{"ToNoOutput", ">&-", ""}}) {
+        SCOPED_TRACE(c.name);
+        const Ran ran = RunShell(game + Viewer({"--koniec"}) + " " + c.output);
+        EXPECT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 1) << DescribeStatus(ran.status);
+        EXPECT_EQ(ran.errors.rfind("gra-w-zycie-wolno: nie da sie pisac na standardowe wyjscie: ", 0), 0u) << ran.errors;
+        EXPECT_NE(ran.errors.find(c.why), std::string::npos) << ran.errors;
+        EXPECT_EQ(ran.errors.find('\n'), ran.errors.size() - 1) << "not one line: " << ran.errors;
+    }
+}
+
+// On a terminal the fate is known from the first board alone, found with
+// the rule ahead of the stream, which has brought nothing more. > then goes
+// to S, whose boards the viewer makes with the rule, b steps back among
+// them, and once the stream comes it is checked up to S, not shown, and n
+// shows its next board. A stream with a board off the rule on the way has
+// no fate: the status line says none then.
+TEST(FateOnTheScreen, KnownFromTheFirstBoardAndGreaterThanBeforeTheStreamComes)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows build reads its keys from a console, not from a terminal";
+    }
+    const Board start = Board::With({{42, 6}, {43, 6}, {41, 7}, {42, 7}, {42, 8}});
+    const std::vector<Board> boards = Game(start, 920);
+    const std::string fate = "okres 2 od pokolenia 906";
+    for (const long long off : {-1LL, 500LL}) {
+        SCOPED_TRACE(off < 0 ? "the game" : "a board off the rule at 500");
+        OnTerminal viewer(Input::Pipe, PacerCommand({"10"}));
+        ASSERT_TRUE(viewer.started());
+        Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+        const std::string whole = Stream(boards, kDialogue);
+        const std::size_t first = Stream({boards[0]}, kDialogue).size();
+        viewer.Type(whole.substr(0, first));
+        const auto at = [&](int generation, const std::string& told) {
+            return ReadUntil(viewer, screen, [&] {
+                const Status status = ReadStatus(screen.line(kRows));
+                return status.generation == generation && status.fate == told &&
+                       screen.board() == boards[static_cast<std::size_t>(generation)];
+            }, steady_clock::now() + seconds(30));
+        };
+        ASSERT_TRUE(at(0, fate)) << screen.text();
+        viewer.TypeAtTerminal(">");
+        ASSERT_TRUE(at(906, fate)) << screen.text();
+        viewer.TypeAtTerminal("b");
+        ASSERT_TRUE(at(905, fate)) << screen.text();
+        viewer.TypeAtTerminal("n");
+        ASSERT_TRUE(at(906, fate)) << screen.text();
+        std::vector<Board> rest = boards;
+        if (off >= 0) {
+            rest[static_cast<std::size_t>(off)].set(1, 1, !rest[static_cast<std::size_t>(off)].alive(1, 1));
+        }
+        viewer.Type(Stream(rest, kDialogue).substr(first));
+        viewer.TypeAtTerminal("n");
+        ASSERT_TRUE(at(907, off < 0 ? fate : "")) << screen.text();
+        viewer.TypeAtTerminal("q");
+        EXPECT_EQ(viewer.WaitForExit(seconds(10)), 0);
+    }
+}
+
 }  // namespace

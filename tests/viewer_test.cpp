@@ -435,7 +435,10 @@ TEST(ViewerStream, ShowsTheFirstBoardWithoutWaitingForMoreInput)
     const std::string stream = text + Stream(boards).substr(Session::Dialogue(2).size());
     ASSERT_LE(stream.size(), 4096U) << "not one read";
     pacer.Type(stream);
-    const std::string first = StatusLine(0, boards[0].population(), "1/s", OnTerminal::kColumns);
+    // Its fate is known at once, found with the rule from the first board
+    // alone, ahead of the stream.
+    const std::string first =
+        StatusLine(0, boards[0].population(), "1/s  okres 2 od pokolenia 203", OnTerminal::kColumns);
     EXPECT_TRUE(ReadUntil(pacer, screen, [&] { return screen.line(kRows) == first && screen.board() == boards[0]; },
                           steady_clock::now() + seconds(10)))
         << screen.text();
