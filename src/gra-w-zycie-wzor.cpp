@@ -905,10 +905,7 @@ struct Ustawienia {
     // The program whose name begins a refusal: this one, or the one that
     // runs it for a player, who started that one and knows its name.
     std::string program = "gra-w-zycie-wzor";
-    bool przy = false;  // --at
-    int kolumna = 0;
-    int rzad = 0;
-    std::string obroty;  // 'r' for each --rotate, 'f' for each --flip, in order
+    Polozenie gdzie;  // --at, --rotate and --flip
 };
 
 // The cells from the top left corner of the box that is placed, turned and
@@ -1025,33 +1022,33 @@ int przerob(const Ustawienia& u)
     }
     std::int64_t szerokosc = 0;
     std::int64_t wysokosc = 0;
-    const auto komorki = ustaw(w, u.obroty, szerokosc, wysokosc);
+    const auto komorki = ustaw(w, u.gdzie.obroty, szerokosc, wysokosc);
     const std::string rozmiar = std::to_string(szerokosc) + " x " + std::to_string(wysokosc);
     // The size as the pattern is turned, which a refusal says.
-    const bool obrocony = std::count(u.obroty.begin(), u.obroty.end(), 'r') % 2 == 1;
+    const bool obrocony = std::count(u.gdzie.obroty.begin(), u.gdzie.obroty.end(), 'r') % 2 == 1;
     const std::string jak_obrocony = obrocony ? " (po obrocie o cwierc)" : "";
     // Whether a box of that size fits on the board, centred or from --at.
     const auto miesci_sie = [&u](std::int64_t s, std::int64_t h) {
-        return s <= KOLUMNY && h <= RZEDY && (!u.przy || (u.kolumna - 1 + s <= KOLUMNY && u.rzad - 1 + h <= RZEDY));
+        return s <= KOLUMNY && h <= RZEDY && (!u.gdzie.przy || (u.gdzie.kolumna - 1 + s <= KOLUMNY && u.gdzie.rzad - 1 + h <= RZEDY));
     };
     if (!miesci_sie(szerokosc, wysokosc) || w.za_wiele) {
         // A pattern that would fit turned the other way says so, with the
         // option that turns it.
         std::int64_t s = 0;
         std::int64_t h = 0;
-        const std::string rada = w.za_wiele || (ustaw(w, u.obroty + 'r', s, h), !miesci_sie(s, h)) ? ""
+        const std::string rada = w.za_wiele || (ustaw(w, u.gdzie.obroty + 'r', s, h), !miesci_sie(s, h)) ? ""
                                  : obrocony ? ", ale bez tego obrotu (o jedno --rotate mniej) sie miesci"
                                             : ", ale obrocony o cwierc (--rotate) sie miesci";
         const bool na_planszy = szerokosc <= KOLUMNY && wysokosc <= RZEDY && !w.za_wiele;
-        const std::string skad = u.przy && na_planszy ? " i od kolumny " + std::to_string(u.kolumna) + ", rzedu " +
-                                              std::to_string(u.rzad) + " nie miesci sie"
+        const std::string skad = u.gdzie.przy && na_planszy ? " i od kolumny " + std::to_string(u.gdzie.kolumna) + ", rzedu " +
+                                              std::to_string(u.gdzie.rzad) + " nie miesci sie"
                                         : " i nie miesci sie";
         odmowa(u, {"wzor ma " + rozmiar + " komorek" + jak_obrocony + skad + " na planszy 70 x 20" + rada});
     }
     // Centred, what is left over going to the right and the bottom; or with
     // its top left corner where asked.
-    const std::int64_t kolumna = u.przy ? u.kolumna : (KOLUMNY - szerokosc) / 2 + 1;
-    const std::int64_t rzad = u.przy ? u.rzad : (RZEDY - wysokosc) / 2 + 1;
+    const std::int64_t kolumna = u.gdzie.przy ? u.gdzie.kolumna : (KOLUMNY - szerokosc) / 2 + 1;
+    const std::int64_t rzad = u.gdzie.przy ? u.gdzie.rzad : (RZEDY - wysokosc) / 2 + 1;
 
     std::string dialog;
     for (const auto& [x, y] : komorki) {
@@ -1092,73 +1089,26 @@ constexpr char UZYCIE[] =
     "  -h, --help         ten opis\n"
     "  --version          wersja\n";
 
-[[noreturn]] void zle_argumenty(const char* co)
-{
-    (void)std::fprintf(stderr, "gra-w-zycie-wzor: %s (wiecej: gra-w-zycie-wzor --help)\n", co);
-    std::exit(2);
-}
-
-// A whole number from `od` to `do_`, or 0.
-int liczba_z(const char* tekst, int od, int do_)
-{
-    int n = 0;
-    for (const char* c = tekst; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9' || n > do_) {
-            return 0;
-        }
-        n = n * 10 + (*c - '0');
-    }
-    return *tekst != '\0' && n >= od && n <= do_ ? n : 0;
-}
-
 int main(int argc, char** argv)
 {
-    pomoc_albo_wersja(argc, argv, "gra-w-zycie-wzor", UZYCIE);
     Ustawienia u;
-    bool opcje = true;  // until "--", after which a name may begin with "-"
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (opcje && std::strcmp(a, "--") == 0) {
-            opcje = false;
-            continue;
-        }
-        if (!opcje) {
-            if (u.plik != nullptr) {
-                zle_argumenty("podaj jeden plik ze wzorem");
-            }
-            u.plik = a;
-            continue;
-        }
-        if (std::strcmp(a, "--at") == 0) {
-            if (i + 2 >= argc) {
-                zle_argumenty("--at chce kolumny (1-70) i rzedu (1-20)");
-            }
-            u.kolumna = liczba_z(argv[i + 1], 1, KOLUMNY);
-            u.rzad = liczba_z(argv[i + 2], 1, RZEDY);
-            if (u.kolumna == 0 || u.rzad == 0) {
-                zle_argumenty("--at chce kolumny (1-70) i rzedu (1-20)");
-            }
-            u.przy = true;
-            i += 2;
-        } else if (std::strcmp(a, "--caller") == 0) {
-            if (i + 1 >= argc || bez_sterujacych(argv[i + 1]).empty()) {
-                zle_argumenty("--caller chce nazwy programu");
-            }
-            u.program = bez_sterujacych(argv[++i]);
-        } else if (std::strcmp(a, "--rotate") == 0) {
-            u.obroty += 'r';
-        } else if (std::strcmp(a, "--flip") == 0) {
-            u.obroty += 'f';
-        } else if (a[0] == '-' && a[1] != '\0') {
-            nieznana_opcja("gra-w-zycie-wzor", a);
-        } else if (u.plik != nullptr) {
-            zle_argumenty("podaj jeden plik ze wzorem");
-        } else {
-            u.plik = a;
-        }
-    }
+    std::vector<Opcja> opcje = opcje_polozenia(u.gdzie, "gra-w-zycie-wzor");
+    opcje.push_back({"--caller",
+                     [&u](char** slowa) {
+                         u.program = bez_sterujacych(slowa[0]);
+                         if (u.program.empty()) {
+                             zle_argumenty("gra-w-zycie-wzor", "--caller chce nazwy programu");
+                         }
+                     },
+                     1, "--caller chce nazwy programu"});
+    czytaj_argumenty(argc, argv, {"gra-w-zycie-wzor", UZYCIE, std::move(opcje), [&u](const char* slowo) {
+                                      if (u.plik != nullptr) {
+                                          zle_argumenty("gra-w-zycie-wzor", "podaj jeden plik ze wzorem");
+                                      }
+                                      u.plik = slowo;
+                                  }});
     if (u.plik == nullptr) {
-        zle_argumenty("podaj plik ze wzorem");
+        zle_argumenty("gra-w-zycie-wzor", "podaj plik ze wzorem");
     }
     return przerob(u);
 }

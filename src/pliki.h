@@ -675,3 +675,62 @@ inline const char* najwyzej_jeden_plik(int argc, char** argv, const char* progra
                                   }});
     return plik;
 }
+
+// === Where a pattern stands ==================================================
+//
+// --at, --rotate and --flip, which the converter takes, and the editor and
+// the one command take too, to pass on to it with the file they give it.
+
+// A whole number from `od` to `do_`, or 0.
+inline int liczba_z(const char* tekst, int od, int do_)
+{
+    int n = 0;
+    for (const char* c = tekst; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9' || n > do_) {
+            return 0;
+        }
+        n = n * 10 + (*c - '0');
+    }
+    return *tekst != '\0' && n >= od && n <= do_ ? n : 0;
+}
+
+// What the options ask for, and their words, in the order given.
+struct Polozenie {
+    bool przy = false;  // --at
+    int kolumna = 0;
+    int rzad = 0;
+    std::string obroty;  // 'r' for each --rotate, 'f' for each --flip, in order
+    std::vector<std::string> slowa;
+};
+
+// The three options for `program`'s reader, which fill `p`: --at once, with
+// a column and a row on the board, --rotate and --flip as often as given.
+inline std::vector<Opcja> opcje_polozenia(Polozenie& p, const char* program)
+{
+    static constexpr char ZLE_AT[] = "--at chce kolumny (1-70) i rzedu (1-20)";
+    return {
+        {"--at",
+         [&p, program](char** slowa) {
+             p.kolumna = liczba_z(slowa[0], 1, KOLUMNY);
+             p.rzad = liczba_z(slowa[1], 1, RZEDY);
+             if (p.kolumna == 0 || p.rzad == 0) {
+                 zle_argumenty(program, ZLE_AT);
+             }
+             p.przy = true;
+             p.slowa.insert(p.slowa.end(), {"--at", slowa[0], slowa[1]});
+         },
+         2, ZLE_AT},
+        {"--rotate",
+         [&p](char** /*slowa*/) {
+             p.obroty += 'r';
+             p.slowa.emplace_back("--rotate");
+         },
+         0, "", true},
+        {"--flip",
+         [&p](char** /*slowa*/) {
+             p.obroty += 'f';
+             p.slowa.emplace_back("--flip");
+         },
+         0, "", true},
+    };
+}
