@@ -1,14 +1,8 @@
 // libFuzzer's harness for gra-w-zycie-wzor: each input is a pattern file,
 // converted by the program's own main in this process, and the result must
-// be what the program promises whatever the file holds:
-//
-// - status 0 means a dialogue on standard output: pairs on the board, each
-//   once on a line of its own, then 0; then a blank line, the line that
-//   says the pattern's size, cells and place, all true of the dialogue, and
-//   its comments; no control byte but the line ends;
-// - any other status means nothing on standard output and one line on
-//   standard error;
-// - the memory it holds at once stays under 64 MB.
+// be what the program promises whatever the file holds (converter-check.h:
+// a dialogue and its pattern's words, or nothing and one line on standard
+// error), and the memory it holds at once stays under 64 MB.
 //
 // Built and run by tests/fuzz/run, with the fixtures and wzory/ as seeds.
 #include "prelude.h"
@@ -19,6 +13,7 @@
 #undef exit
 
 #include "captured.h"
+#include "converter-check.h"
 
 #include <atomic>
 #include <cstddef>
@@ -36,54 +31,6 @@ namespace {
 // and vector of the program's goes through.
 std::atomic<std::size_t> trzymane{0};
 std::atomic<std::size_t> najwiecej{0};
-
-
-// Whether `tekst` is what the converter writes: a dialogue, a blank line,
-// the line that says the pattern's size, its cells and where it stands
-// (which must hold every cell of the dialogue, and as many), and then its
-// comments, if any; nothing but a line end under 0x20, or 0x7f.
-bool wynik(const std::string& tekst)
-{
-    for (const char c : tekst) {
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f) {
-            return false;
-        }
-    }
-    std::set<std::pair<int, int>> komorki;
-    const std::size_t koniec = dialog(tekst, komorki);
-    if (koniec == 0 || tekst.compare(koniec, 1, "\n") != 0) {
-        return false;
-    }
-    const std::size_t od = koniec + 1;
-    const std::size_t do_konca = tekst.find('\n', od);
-    if (do_konca == std::string::npos) {
-        return false;
-    }
-    // After the pattern's name, which may hold anything but a line end.
-    const std::string linia = tekst.substr(od, do_konca - od);
-    const std::size_t nazwa = linia.rfind(": ");
-    long szerokosc = 0;
-    long wysokosc = 0;
-    unsigned long zywe = 0;
-    long kolumna = 0;
-    long rzad = 0;
-    if (nazwa == std::string::npos ||
-        std::sscanf(linia.c_str() + nazwa, ": %ld x %ld komorek, %lu zywych, od kolumny %ld, rzedu %ld.", &szerokosc,
-                    &wysokosc, &zywe, &kolumna, &rzad) != 5 ||
-        linia.substr(nazwa) != ": " + std::to_string(szerokosc) + " x " + std::to_string(wysokosc) + " komorek, " +
-                                   std::to_string(zywe) + " zywych, od kolumny " + std::to_string(kolumna) +
-                                   ", rzedu " + std::to_string(rzad) + "." ||
-        zywe != komorki.size()) {
-        return false;
-    }
-    for (const auto& [x, y] : komorki) {
-        if (x < kolumna || x >= kolumna + szerokosc || y < rzad || y >= rzad + wysokosc) {
-            return false;
-        }
-    }
-    // The comments, after a blank line.
-    return do_konca + 1 == tekst.size() || tekst.compare(do_konca + 1, 1, "\n") == 0;
-}
 
 }  // namespace
 
@@ -161,14 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
 
     const std::string out = zabierz(wyjscie);
     const std::string err = zabierz(bledy);
-    if (status == 0 && !wynik(out)) {
-        std::fprintf(stderr, "status 0, but not a dialogue and its pattern on standard output:\n%.300s\n",
-                     out.c_str());
-        std::abort();
-    }
-    if (status != 0 && (!out.empty() || err.empty() || err.find('\n') != err.size() - 1)) {
-        std::fprintf(stderr, "status %d, with %zu bytes on standard output and this on standard error:\n%.300s\n",
-                     status, out.size(), err.c_str());
+    const std::string zle = co_nie_tak(status, out, err);
+    if (!zle.empty()) {
+        std::fprintf(stderr, "%s\n", zle.c_str());
         std::abort();
     }
     if (najwiecej - przed > (64U << 20)) {
