@@ -252,18 +252,20 @@ std::string argv0 = PROGRAM;
 
 #ifdef _WIN32
 
-// The converter's output for `plik`, read through a pipe; its refusal goes
-// straight to standard error, in the editor's name (--caller). Returns its exit status, or -1 if it could
-// not be started.
-int przez_konwerter(const char* plik, std::string& wynik)
+// The converter's output for its `argumenty`, read through a pipe; its
+// refusal goes straight to standard error. Returns its exit status, or -1
+// if it could not be started.
+int przez_konwerter(const std::vector<std::string>& argumenty, std::string& wynik)
 {
     std::string program = katalog_programu(argv0.c_str()) + "gra-w-zycie-wzor.exe";
     if (GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
         program = "gra-w-zycie-wzor.exe";  // CreateProcess looks on PATH
     }
-    // The file as one argument, quoted as the C library splits a command line.
-    std::string linia = std::string("gra-w-zycie-wzor --caller ") + PROGRAM + " --";
-    dopisz(linia, plik);
+    // Each argument as one, quoted as the C library splits a command line.
+    std::string linia = "gra-w-zycie-wzor";
+    for (const std::string& argument : argumenty) {
+        dopisz(linia, argument);
+    }
     SECURITY_ATTRIBUTES dziedziczy = {sizeof dziedziczy, nullptr, TRUE};
     HANDLE czytaj = nullptr;
     HANDLE pisz = nullptr;
@@ -300,13 +302,18 @@ int przez_konwerter(const char* plik, std::string& wynik)
 
 #else
 
-// The converter's output for `plik`, read through a pipe; its refusal goes
-// straight to standard error, in the editor's name (--caller). Returns its exit status, or -1 if it could
-// not be started. The file is one argument after "--": no name can be
-// taken for an option or reach a shell.
-int przez_konwerter(const char* plik, std::string& wynik)
+// The converter's output for its `argumenty`, read through a pipe; its
+// refusal goes straight to standard error. Returns its exit status, or -1
+// if it could not be started. Each argument is one word of its own: no
+// name can reach a shell.
+int przez_konwerter(const std::vector<std::string>& argumenty, std::string& wynik)
 {
     const std::string obok = katalog_programu(argv0.c_str()) + "gra-w-zycie-wzor";
+    std::vector<char*> argv = {const_cast<char*>("gra-w-zycie-wzor")};
+    for (const std::string& argument : argumenty) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     int rura[2];
     if (pipe(rura) != 0) {
         return -1;
@@ -320,10 +327,9 @@ int przez_konwerter(const char* plik, std::string& wynik)
         (void)close(rura[0]);
         (void)close(rura[1]);
         if (access(obok.c_str(), X_OK) == 0) {
-            (void)execl(obok.c_str(), "gra-w-zycie-wzor", "--caller", PROGRAM, "--", plik, static_cast<char*>(nullptr));
+            (void)execv(obok.c_str(), argv.data());
         }
-        (void)execlp("gra-w-zycie-wzor", "gra-w-zycie-wzor", "--caller", PROGRAM, "--", plik,
-                     static_cast<char*>(nullptr));
+        (void)execvp("gra-w-zycie-wzor", argv.data());
         _exit(127);
     }
     (void)close(rura[1]);
@@ -340,10 +346,11 @@ int przez_konwerter(const char* plik, std::string& wynik)
 
 #endif
 
-// Opens the editor on `plik`: a dialogue as it is, anything else through
-// the converter. Any refusal ends the program here, before the terminal is
-// touched.
-void otworz(const char* plik)
+// Opens the editor on `plik`: a dialogue as it is, anything else, or a
+// dialogue that `gdzie` (--at, --rotate, --flip) places, through the
+// converter, in the editor's name (--caller). Any refusal ends the program
+// here, before the terminal is touched.
+void otworz(const char* plik, const Polozenie& gdzie)
 {
     const std::string nazwa = bez_sterujacych(plik);
     std::string tekst;
@@ -351,13 +358,19 @@ void otworz(const char* plik)
     if (!powod.empty()) {
         odmowa(PROGRAM, nazwa + ": " + powod, 1);
     }
-    if (!to_dialog(tekst)) {
+    const bool dialog = to_dialog(tekst);
+    if (!dialog || !gdzie.slowa.empty()) {
+        std::vector<std::string> argumenty = {"--caller", PROGRAM};
+        argumenty.insert(argumenty.end(), gdzie.slowa.begin(), gdzie.slowa.end());
+        argumenty.insert(argumenty.end(), {"--", plik});
         tekst.clear();
-        const int status = przez_konwerter(plik, tekst);
+        const int status = przez_konwerter(argumenty, tekst);
         if (status < 0) {
             odmowa(PROGRAM,
-                   nazwa + ": to nie dialog gry, a gra-w-zycie-wzor, ktory czyta pliki ze wzorami, nie dal sie "
-                           "uruchomic",
+                   nazwa + (dialog ? ": gra-w-zycie-wzor, ktory ustawia wzor (--at, --rotate, --flip), nie dal sie "
+                                     "uruchomic"
+                                   : ": to nie dialog gry, a gra-w-zycie-wzor, ktory czyta pliki ze wzorami, nie dal "
+                                     "sie uruchomic"),
                    1);
         }
         if (status != 0) {
@@ -941,7 +954,7 @@ bool czytaj_klawisze()
 std::string uzycie()
 {
     std::string tekst =
-        "Uzycie: gra-w-zycie-edytor [--no-mouse] [PLIK] > moj.txt && gra-w-zycie-graj moj.txt\n"
+        "Uzycie: gra-w-zycie-edytor [OPCJE] [PLIK] > moj.txt && gra-w-zycie-graj moj.txt\n"
         "\n"
         "Plansza 70 x 20 do narysowania komorek, od ktorych zaczyna sie gra; Enter\n"
         "wypisuje je jako odpowiedzi dla gry w zycie. PLIK to dialog gry (jak\n"
@@ -952,6 +965,8 @@ std::string uzycie()
     return tekst +
            "\n"
            "  --no-mouse     mysz zostaje terminalowi (do zaznaczania tekstu)\n"
+           "  --at KOLUMNA RZAD, --rotate, --flip\n"
+           "                 wzor z PLIKU ustawiony, obrocony i odbity jak w gra-w-zycie-wzor\n"
            "  --drugi-ekran  rysuje na drugim ekranie terminala, ktory wzial ten, kto\n"
            "                 uruchomil edytor, i ktory na koniec zostaje; Ctrl-Z pokazuje\n"
            "                 na ten czas ekran powloki (tak robi gra-w-zycie-graj)\n"
@@ -961,9 +976,14 @@ std::string uzycie()
 
 int main(int argc, char** argv)
 {
-    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, uzycie().c_str(),
-                                           {{"--no-mouse", [](char** /*slowa*/) { E.mysz = false; }},
-                                            {"--drugi-ekran", [](char** /*slowa*/) { E.drugi_ekran = true; }}});
+    Polozenie gdzie;  // --at, --rotate and --flip, for the converter
+    std::vector<Opcja> opcje = opcje_polozenia(gdzie, PROGRAM);
+    opcje.push_back({"--no-mouse", [](char** /*slowa*/) { E.mysz = false; }});
+    opcje.push_back({"--drugi-ekran", [](char** /*slowa*/) { E.drugi_ekran = true; }});
+    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, uzycie().c_str(), std::move(opcje));
+    if (plik == nullptr && !gdzie.slowa.empty()) {
+        zle_argumenty(PROGRAM, "--at, --rotate i --flip ustawiaja wzor z PLIKU: podaj go");
+    }
 #ifdef _WIN32
     (void)_setmode(_fileno(stdout), _O_BINARY);
 #else
@@ -972,7 +992,7 @@ int main(int argc, char** argv)
     (void)std::signal(SIGPIPE, SIG_IGN);
 #endif
     if (plik != nullptr) {
-        otworz(plik);
+        otworz(plik, gdzie);
     }
     E.kolor = kolor_wolno();
     Prosba prosba;

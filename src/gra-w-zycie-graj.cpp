@@ -780,13 +780,17 @@ void przygotuj(const char* argv0)
 
 // === main ==================================================================
 
-// The dialogue of `plik`: the file itself, if it is one, or what the
-// converter makes of it. A refusal ends it all here; the converter says
-// its own in this program's name (--caller), the one the player started.
+// --at, --rotate and --flip, for the converter.
+Polozenie gdzie;
+
+// The dialogue of `plik`: the file itself, if it is one and no option
+// places it, or what the converter makes of it. A refusal ends it all here;
+// the converter says its own in this program's name (--caller), the one
+// the player started.
 std::string dialog_z(const char* plik)
 {
     std::string tekst;
-    if (std::strcmp(plik, "-") == 0) {
+    if (std::strcmp(plik, "-") == 0 && gdzie.slowa.empty()) {
         // Standard input, as `echo -1 | gra-w-zycie-graj -` gives it: a
         // dialogue only, since the converter could not read it again.
         if (!wczytaj_wejscie(tekst) || !to_dialog(tekst)) {
@@ -794,15 +798,20 @@ std::string dialog_z(const char* plik)
         }
         return tekst;
     }
-    const std::string powod = wczytaj_plik(plik, tekst);
+    // With an option, standard input is the converter's to read, in any
+    // format.
+    const std::string powod = std::strcmp(plik, "-") == 0 ? std::string() : wczytaj_plik(plik, tekst);
     if (!powod.empty()) {
         odmowa(PROGRAM, bez_sterujacych(plik) + ": " + powod, 1);
     }
-    if (to_dialog(tekst)) {
+    if (gdzie.slowa.empty() && to_dialog(tekst)) {
         return tekst;
     }
+    std::vector<std::string> slowa = {program("gra-w-zycie-wzor"), "--caller", PROGRAM};
+    slowa.insert(slowa.end(), gdzie.slowa.begin(), gdzie.slowa.end());
+    slowa.insert(slowa.end(), {"--", plik});
     std::string dialog;
-    const Koniec koniec = z_wyjsciem({program("gra-w-zycie-wzor"), "--caller", PROGRAM, "--", plik}, dialog);
+    const Koniec koniec = z_wyjsciem(slowa, dialog);
     if (koniec != 0) {
         zakoncz(koniec == 2 ? 1 : koniec, "gra-w-zycie-wzor");  // a refusal it has said
     }
@@ -821,7 +830,7 @@ std::vector<std::string> edytor(const std::string& plik)
 }
 
 constexpr char UZYCIE[] =
-    "Uzycie: gra-w-zycie-graj [PLIK]\n"
+    "Uzycie: gra-w-zycie-graj [--at KOLUMNA RZAD] [--rotate]... [--flip] [PLIK]\n"
     "       echo -1 | gra-w-zycie-graj -\n"
     "\n"
     "Gra w zycie w jednym poleceniu. Bez PLIKU otwiera edytor planszy\n"
@@ -829,7 +838,7 @@ constexpr char UZYCIE[] =
     "Z PLIKIEM (dialog gry, jak wzory/*.txt, albo wzor RLE, .cells, .lif) gra\n"
     "zaczyna sie od razu. W czasie gry e otwiera edytor na pokazanej planszy,\n"
     "a Enter zaczyna od niej nowa gre; q konczy wszystko. PLIK - to dialog\n"
-    "ze standardowego wejscia.\n"
+    "ze standardowego wejscia (z opcjami: wzor, jak go czyta gra-w-zycie-wzor).\n"
     "\n"
     "W edytorze: strzalki albo h j k l ruch, spacja komorka, mysz rysuje, c czysc,\n"
     "r losowo, u cofnij, z zapisz, Enter start, q wyjscie; wszystkie klawisze:\n"
@@ -838,12 +847,20 @@ constexpr char UZYCIE[] =
     "+ - tempo, g wykres, e edycja, q koniec; wszystkie: ? w czasie gry albo\n"
     "gra-w-zycie-wolno --help.\n"
     "\n"
-    "  -h, --help  ten opis\n"
-    "  --version   wersja\n";
+    "  --at KOLUMNA RZAD  lewy gorny rog wzoru z PLIKU w tej kolumnie (1-70) i\n"
+    "                     rzedzie (1-20)\n"
+    "  --rotate           obrot wzoru o cwierc w prawo (mozna kilka razy)\n"
+    "  --flip             odbicie wzoru lewo-prawo\n"
+    "                     (tak jak w gra-w-zycie-wzor, w podanej kolejnosci)\n"
+    "  -h, --help         ten opis\n"
+    "  --version          wersja\n";
 
 int main(int argc, char** argv)
 {
-    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, UZYCIE, {});
+    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, UZYCIE, opcje_polozenia(gdzie, PROGRAM));
+    if (plik == nullptr && !gdzie.slowa.empty()) {
+        zle_argumenty(PROGRAM, "--at, --rotate i --flip ustawiaja wzor z PLIKU: podaj go");
+    }
     przygotuj(argc > 0 ? argv[0] : nullptr);
     std::string dialog;
     if (plik != nullptr) {

@@ -910,22 +910,27 @@ struct Ustawienia {
 
 // The cells from the top left corner of the box that is placed, turned and
 // mirrored as asked, in the order given. The box is the one the file
-// declares, if it holds every live cell and fits the board as turned, so
-// that a board saved whole is read back in its place (and for a file on
-// the board's own plane, the whole board); otherwise, and for files that
-// declare none, the box of the live cells. `szerokosc` and
+// declares, if it holds every live cell and fits the board as turned, from
+// --at's corner if it is given, so that a board saved whole is read back in
+// its place (and for a file on the board's own plane, or the game's
+// dialogue, the whole board); otherwise, and for files that declare none,
+// the box of the live cells, so that --at moves them. `szerokosc` and
 // `wysokosc` give back the box's size as turned.
 std::vector<std::pair<std::int64_t, std::int64_t>> ustaw(const Wzor& w, const std::string& obroty,
-                                                         std::int64_t& szerokosc, std::int64_t& wysokosc)
+                                                         const Polozenie& gdzie, std::int64_t& szerokosc,
+                                                         std::int64_t& wysokosc)
 {
+    // The room from the corner to the board's right and bottom edges.
+    const std::int64_t kolumny = gdzie.przy ? KOLUMNY - gdzie.kolumna + 1 : KOLUMNY;
+    const std::int64_t rzedy = gdzie.przy ? RZEDY - gdzie.rzad + 1 : RZEDY;
     std::int64_t lewo = w.lewo;
     std::int64_t gora = w.gora;
     szerokosc = w.szerokosc();
     wysokosc = w.wysokosc();
     const bool poprzek = std::count(obroty.begin(), obroty.end(), 'r') % 2 == 1;
     if (w.pole_szerokosc > 0 && w.pole_wysokosc > 0 && w.lewo >= 0 && w.gora >= 0 && w.prawo < w.pole_szerokosc &&
-        w.dol < w.pole_wysokosc && (poprzek ? w.pole_wysokosc : w.pole_szerokosc) <= KOLUMNY &&
-        (poprzek ? w.pole_szerokosc : w.pole_wysokosc) <= RZEDY) {
+        w.dol < w.pole_wysokosc && (poprzek ? w.pole_wysokosc : w.pole_szerokosc) <= kolumny &&
+        (poprzek ? w.pole_szerokosc : w.pole_wysokosc) <= rzedy) {
         lewo = 0;
         gora = 0;
         szerokosc = w.pole_szerokosc;
@@ -1022,7 +1027,7 @@ int przerob(const Ustawienia& u)
     }
     std::int64_t szerokosc = 0;
     std::int64_t wysokosc = 0;
-    const auto komorki = ustaw(w, u.gdzie.obroty, szerokosc, wysokosc);
+    const auto komorki = ustaw(w, u.gdzie.obroty, u.gdzie, szerokosc, wysokosc);
     const std::string rozmiar = std::to_string(szerokosc) + " x " + std::to_string(wysokosc);
     // The size as the pattern is turned, which a refusal says.
     const bool obrocony = std::count(u.gdzie.obroty.begin(), u.gdzie.obroty.end(), 'r') % 2 == 1;
@@ -1036,7 +1041,7 @@ int przerob(const Ustawienia& u)
         // option that turns it.
         std::int64_t s = 0;
         std::int64_t h = 0;
-        const std::string rada = w.za_wiele || (ustaw(w, u.gdzie.obroty + 'r', s, h), !miesci_sie(s, h)) ? ""
+        const std::string rada = w.za_wiele || (ustaw(w, u.gdzie.obroty + 'r', u.gdzie, s, h), !miesci_sie(s, h)) ? ""
                                  : obrocony ? ", ale bez tego obrotu (o jedno --rotate mniej) sie miesci"
                                             : ", ale obrocony o cwierc (--rotate) sie miesci";
         const bool na_planszy = szerokosc <= KOLUMNY && wysokosc <= RZEDY && !w.za_wiele;

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,6 +118,13 @@ TEST(ArgumentsReadOnce, RefusedForWhatTheyAre)
              Refusal{EditorCommand({"--no-mouse", "a.txt", "--no-mouse"}), "powtorzona opcja --no-mouse"},
              Refusal{EditorCommand({"a.txt", "--drugi-ekran", "b.txt"}), "podaj najwyzej jeden plik"},
              Refusal{PlayCommand({"a.txt", "b.txt"}), "podaj najwyzej jeden plik"},
+             Refusal{EditorCommand({"--rotate"}), "--at, --rotate i --flip ustawiaja wzor z PLIKU: podaj go"},
+             Refusal{PlayCommand({"--flip", "--"}), "--at, --rotate i --flip ustawiaja wzor z PLIKU: podaj go"},
+             Refusal{PlayCommand({"--at", "71", "1", "a.rle"}), "--at chce kolumny (1-70) i rzedu (1-20)"},
+             Refusal{EditorCommand({"a.rle", "--at", "5"}), "--at chce kolumny (1-70) i rzedu (1-20)"},
+             Refusal{PlayCommand({"--at", "1", "1", "a.rle", "--at", "2", "2"}), "powtorzona opcja --at"},
+             Refusal{ConverterCommand({"--at", "1", "1", "--rotate", "--at", "2", "2", "a.rle"}),
+                     "powtorzona opcja --at"},
          }) {
         SCOPED_TRACE(ShellWords(r.command));
         const Said said = SaidBy(r.command);
@@ -181,6 +189,44 @@ TEST(CompanionHelp, ListsTheKeys)
     for (const char* said : {"spacja pauza", "e edycja", "z zapisz", "u cofnij", "gra-w-zycie-edytor --help",
                              "gra-w-zycie-wolno --help"}) {
         EXPECT_NE(play.find(said), std::string::npos) << said << " missing in:\n" << play;
+    }
+}
+
+struct Placed {
+    std::vector<std::string> options;
+    std::string contents;
+    std::string reason;  // as the converter says it, in the caller's name
+};
+
+// The editor and the one command take --at, --rotate and --flip, and pass
+// them on to the converter, whose refusal is said in their own name: so a
+// pattern that would fit turned says that --rotate, which they take, makes
+// it fit; and a dialogue with one of them goes to the converter too.
+TEST(PlacementOptions, PassedOnToTheConverter)
+{
+    const std::string fits = "nie miesci sie na planszy 70 x 20, ale obrocony o cwierc (--rotate) sie miesci";
+    const TemporaryFile file("placed.rle");
+    for (const Placed& p : {
+             Placed{{}, "x = 20, y = 21\no19$19bo$o!\n", "wzor ma 20 x 21 komorek i " + fits},
+             Placed{{"--rotate"}, "x = 21, y = 2\n21o$o!\n",
+                    "wzor ma 2 x 21 komorek (po obrocie o cwierc) i nie miesci sie na planszy 70 x 20, ale bez tego "
+                    "obrotu (o jedno --rotate mniej) sie miesci"},
+             Placed{{"--flip", "--at", "67", "1"}, "x = 5, y = 4\nb2o$2o2$4bo!\n",
+                    "wzor ma 5 x 4 komorek i od kolumny 67, rzedu 1 " + fits},
+             Placed{{"--flip"}, "-1\n", "to dialog gry, ktory wypelnia plansze losowo (-1): nie ma w nim komorek do "
+                                        "ustawienia"},
+         }) {
+        std::ofstream(file.path(), std::ios::binary) << p.contents;
+        for (const auto& [program, command] : {std::pair{"gra-w-zycie-edytor", EditorCommand},
+                                               std::pair{"gra-w-zycie-graj", PlayCommand}}) {
+            std::vector<std::string> arguments = p.options;
+            arguments.push_back(file.path());
+            SCOPED_TRACE(std::string(program) + " " + ShellWords(arguments));
+            const Said said = SaidBy(command(arguments));
+            EXPECT_EQ(said.status, 1);
+            EXPECT_EQ(said.out, "");
+            EXPECT_EQ(said.errors, std::string(program) + ": " + file.path() + ": " + p.reason + "\n");
+        }
     }
 }
 

@@ -405,8 +405,8 @@ TEST(EditorChanges, ClearRandomAndUndoBackToTheBoardAsOpened)
     EXPECT_EQ(editor.dialogue(), "3 2\n4 3\n2 4\n3 4\n4 4\n0\n");
 }
 
-// A dialogue opens as the game would read it; a pattern file as the
-// converter places it.
+// A dialogue opens as the game would read it; a pattern file, or a
+// dialogue with --at, --rotate or --flip, as the converter places it.
 TEST(EditorFile, OpensDialoguesAndPatternFilesAsTheConverterPlacesThem)
 {
     SKIP_ON_WINDOWS();
@@ -416,12 +416,22 @@ TEST(EditorFile, OpensDialoguesAndPatternFilesAsTheConverterPlacesThem)
         PatternFilesFolder() + "/proba.cells",    PatternFilesFolder() + "/proba.lif",
         PatternFilesFolder() + "/proba-105.lif",  PatternsFolder() + "/diehard.rle",
     };
+    std::vector<std::vector<std::string>> opened;
     for (const std::string& file : files) {
-        SCOPED_TRACE(file);
+        opened.push_back({file});
+    }
+    // --at, --rotate and --flip go to the converter with the file, a
+    // dialogue too.
+    opened.push_back({"--flip", PatternsFolder() + "/szybowiec.txt"});
+    opened.push_back({PatternsFolder() + "/pulsar.txt", "--at", "50", "2"});
+    opened.push_back({"--rotate", "--flip", "--at", "2", "3", PatternFilesFolder() + "/proba.cells"});
+    for (const std::vector<std::string>& arguments : opened) {
+        SCOPED_TRACE(ShellWords(arguments));
+        const std::string& file = arguments.size() == 1 ? arguments[0] : std::string();
         const bool dialogue = file.size() > 4 && file.compare(file.size() - 4, 4, ".txt") == 0;
-        const Board expected = FromDialogue(dialogue ? ReadFile(file) : PrintedBy(ConverterCommand({file})));
+        const Board expected = FromDialogue(dialogue ? ReadFile(file) : PrintedBy(ConverterCommand(arguments)));
         ASSERT_GT(expected.population(), 0);
-        Editing editor({file});
+        Editing editor(arguments);
         ASSERT_TRUE(editor.Until([&] { return editor.Shows(expected, 1, 1); })) << editor.screen().text();
         editor.terminal().TypeAtTerminal("\r");
         EXPECT_EQ(editor.terminal().WaitForExit(seconds(10)), 0);

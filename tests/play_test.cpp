@@ -100,15 +100,24 @@ TEST(Play, StartsFromAFileAtOnce)
     SKIP_ON_WINDOWS();
     const Board glider = Board::With({{3, 2}, {4, 3}, {2, 4}, {3, 4}, {4, 4}});
     struct Start {
-        std::string file;
+        std::vector<std::string> arguments;
         Board first;
     };
     // proba.rle, centred on the board as the converter places it.
     const Board centred = Board::With({{34, 9}, {35, 9}, {33, 10}, {34, 10}, {37, 12}});
-    for (const Start& start : {Start{PatternsFolder() + "/szybowiec.txt", glider},
-                               Start{PatternFilesFolder() + "/proba.rle", centred}}) {
-        SCOPED_TRACE(start.file);
-        Playing play({start.file});
+    const std::string szybowiec = PatternsFolder() + "/szybowiec.txt";
+    const std::string proba = PatternFilesFolder() + "/proba.rle";
+    for (const Start& start : {
+             Start{{szybowiec}, glider},
+             Start{{proba}, centred},
+             // --at, --rotate and --flip go to the converter, for a dialogue too:
+             // mirrored on the whole board, its box, or its cells' box moved.
+             Start{{"--flip", szybowiec}, Board::With({{68, 2}, {67, 3}, {69, 4}, {68, 4}, {67, 4}})},
+             Start{{szybowiec, "--at", "60", "1"}, Board::With({{61, 1}, {62, 2}, {60, 3}, {61, 3}, {62, 3}})},
+             Start{{"--rotate", "--at", "2", "3", proba}, Board::With({{4, 3}, {4, 4}, {5, 4}, {5, 5}, {2, 7}})},
+         }) {
+        SCOPED_TRACE(ShellWords(start.arguments));
+        Playing play(start.arguments);
         ASSERT_TRUE(play.terminal().started());
         int seen = -1;
         ASSERT_TRUE(play.Until([&] {
