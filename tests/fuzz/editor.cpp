@@ -30,6 +30,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t ile)
 {
     static const int wyjscie = memfd_create("stdout", 0);
+    // The frames go where a terminal would take them, never to standard
+    // output, where only the dialogue may go.
+    static const int ekran = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    terminal.ekran = ekran;
     if (ile < 2) {
         return 0;
     }
