@@ -665,7 +665,10 @@ void zapamietaj_terminal()
 // Gives the terminal back, with the modes undone if `tryby` says a program
 // may have left them on: terminal.h's give-back of the whole screen, which
 // holds every mode that the viewer and the editor take, after the end of a
-// synchronized update and of colour. As they do, the settings first, and
+// synchronized update and of colour, and then the modes once more: a
+// terminal that keeps the cursor's look with its place, as libvterm does,
+// brings back as it leaves the alternate screen a cursor that was hidden
+// when the screen was taken. As they do, the settings first, and
 // then the escapes, never waiting long: behind an output stopped with
 // Ctrl-S, what cannot go out within half a second is given up on, so that
 // a signal still ends it all. Only in the foreground: a program in the
@@ -678,7 +681,7 @@ void oddaj_sesje(bool tryby)
     }
     (void)tcsetattr(tty, TCSANOW, &tryb_terminala);
     if (tryby || ekran_sesji) {
-        const std::string oddaj = std::string(KLATKA_PO) + ZWYKLE + ODDAJ_EKRAN;
+        const std::string oddaj = std::string(KLATKA_PO) + ZWYKLE + ODDAJ_EKRAN + ODDAJ_TRYBY;
         pisz_bez_czekania(tty, oddaj.data(), oddaj.size());
     }
 }

@@ -304,6 +304,8 @@ TEST(PlayWayOut, SaysWhichProgramFailedAndGivesTheTerminalBack)
         return beside;
     };
     const std::string raw = "stty raw -echo < /dev/tty; printf '\\033[?1049h\\033[?1002h\\033[?1006h\\033[?25l' > /dev/tty; ";
+    const std::string hidden_first =
+        "stty raw -echo < /dev/tty; printf '\\033[?25l\\033[?1049h\\033[?1002h\\033[?1006h' > /dev/tty; ";
     struct Case {
         const char* name;
         Beside beside;
@@ -321,6 +323,11 @@ TEST(PlayWayOut, SaysWhichProgramFailedAndGivesTheTerminalBack)
          "gra-w-zycie-wolno zakonczyl sie ze stanem 216"},
         {"an editor killed with -9 on a raw terminal", with("gra-w-zycie-edytor", raw + "kill -KILL $$"), {},
          "gra-w-zycie-edytor zakonczyl sie sygnalem 9"},
+        // A terminal that keeps the cursor's look with its place when the
+        // alternate screen is taken brings the hidden cursor back as it
+        // leaves it.
+        {"an editor killed with -9 that hid the cursor before it took the screen",
+         with("gra-w-zycie-edytor", hidden_first + "kill -KILL $$"), {}, "gra-w-zycie-edytor zakonczyl sie sygnalem 9"},
         {"a viewer that crashes on a raw terminal", with("gra-w-zycie-wolno", raw + "kill -SEGV $$"), {glider},
          "gra-w-zycie-wolno zakonczyl sie sygnalem 11"},
         {"a game killed with -9", with("gra-w-zycie", "kill -KILL $$"), {glider},
