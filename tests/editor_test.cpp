@@ -1108,7 +1108,8 @@ class EditorEdges : public testing::TestWithParam<Clicks> {};
 // A click at each edge of the part of the board that the window shows
 // draws the cell under it: its first and last column (70, or the window's
 // last) and row (20, or the last above the two lines), in wide windows
-// and narrow ones, in both forms of report; one just past the board (the
+// and narrow ones, in both forms of report, with the view at the board's
+// top left and then at its bottom right; one just past the board (the
 // column after 70, the status line) draws nothing.
 TEST_P(EditorEdges, AClickAtEachEdgeDraws)
 {
@@ -1122,20 +1123,31 @@ TEST_P(EditorEdges, AClickAtEachEdgeDraws)
     const int right = std::min(kColumns, c.columns);
     const int bottom = std::max(1, std::min(kRows, c.rows - 2));
     Board board;
+    // The window shows the board from column `left` and row `top` on (from
+    // 0), and the cursor on `column`, `row`.
+    int left = 0;
+    int top = 0;
     const auto shows = [&](int column, int row) {
         for (int y = 0; y < bottom; ++y) {
-            if (editor.screen().line(y) != board.lines[y].substr(0, static_cast<std::size_t>(right))) {
+            if (editor.screen().line(y) !=
+                board.lines[top + y].substr(static_cast<std::size_t>(left), static_cast<std::size_t>(right))) {
                 return false;
             }
         }
-        return editor.screen().reversed() == std::vector<std::pair<int, int>>{{row - 1, column - 1}};
+        return editor.screen().reversed() == std::vector<std::pair<int, int>>{{row - 1 - top, column - 1 - left}};
     };
     ASSERT_TRUE(editor.Until([&] { return shows(1, 1); })) << editor.screen().text();
-    for (const auto& [column, row] : {std::pair{right, 1}, {1, bottom}, {right, bottom}, {1, 1}}) {
-        SCOPED_TRACE(testing::Message() << "a click at " << column << ", " << row);
-        board.set(column, row, true);
-        editor.terminal().TypeAtTerminal(mouse(0, column, row, true) + mouse(0, column, row, false));
-        ASSERT_TRUE(editor.Until([&] { return shows(column, row); })) << editor.screen().text();
+    const auto corners = [&] {
+        for (const auto& [column, row] : {std::pair{right, 1}, {1, bottom}, {right, bottom}, {1, 1}}) {
+            SCOPED_TRACE(testing::Message() << "a click at " << column << ", " << row << " of the window");
+            board.set(left + column, top + row, true);
+            editor.terminal().TypeAtTerminal(mouse(0, column, row, true) + mouse(0, column, row, false));
+            ASSERT_TRUE(editor.Until([&] { return shows(left + column, top + row); })) << editor.screen().text();
+        }
+    };
+    corners();
+    if (HasFatalFailure()) {
+        return;
     }
     // Past the board, then a key that shows the clicks were taken.
     std::string past = mouse(0, 1, bottom + 1, true) + mouse(0, 1, bottom + 1, false);
@@ -1144,6 +1156,15 @@ TEST_P(EditorEdges, AClickAtEachEdgeDraws)
     }
     editor.terminal().TypeAtTerminal(past + "l");
     ASSERT_TRUE(editor.Until([&] { return shows(2, 1); })) << editor.screen().text();
+    // The view moved to the board's far corner: its edges are other cells.
+    left = kColumns - right;
+    top = kRows - bottom;
+    editor.terminal().TypeAtTerminal(std::string(kColumns, 'l') + std::string(kRows, 'j'));
+    ASSERT_TRUE(editor.Until([&] { return shows(kColumns, kRows); })) << editor.screen().text();
+    corners();
+    if (HasFatalFailure()) {
+        return;
+    }
     editor.terminal().TypeAtTerminal("\r");
     EXPECT_EQ(editor.terminal().WaitForExit(seconds(10)), 0);
     EXPECT_EQ(FromDialogue(editor.dialogue()), board);
