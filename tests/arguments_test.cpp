@@ -217,12 +217,12 @@ TEST(PlacementOptions, PassedOnToTheConverter)
                                         "ustawienia"},
          }) {
         std::ofstream(file.path(), std::ios::binary) << p.contents;
-        for (const auto& [program, command] : {std::pair{"gra-w-zycie-edytor", EditorCommand},
-                                               std::pair{"gra-w-zycie-graj", PlayCommand}}) {
-            std::vector<std::string> arguments = p.options;
-            arguments.push_back(file.path());
-            SCOPED_TRACE(std::string(program) + " " + ShellWords(arguments));
-            const Said said = SaidBy(command(arguments));
+        std::vector<std::string> arguments = p.options;
+        arguments.push_back(file.path());
+        for (const auto& [program, command] : {std::pair{"gra-w-zycie-edytor", EditorCommand(arguments)},
+                                               std::pair{"gra-w-zycie-graj", PlayCommand(arguments)}}) {
+            SCOPED_TRACE(ShellWords(command));
+            const Said said = SaidBy(command);
             EXPECT_EQ(said.status, 1);
             EXPECT_EQ(said.out, "");
             EXPECT_EQ(said.errors, std::string(program) + ": " + file.path() + ": " + p.reason + "\n");

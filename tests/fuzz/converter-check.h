@@ -12,7 +12,8 @@
 
 #include "captured.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -38,21 +39,31 @@ inline bool wynik(const std::string& tekst)
     if (do_konca == std::string::npos) {
         return false;
     }
-    // After the pattern's name, which may hold anything but a line end.
+    // After the pattern's name, which may hold anything but a line end: its
+    // size, live cells, column and row, each after its words and written as
+    // the number it is, then a full stop.
     const std::string linia = tekst.substr(od, do_konca - od);
-    const std::size_t nazwa = linia.rfind(": ");
-    long szerokosc = 0;
-    long wysokosc = 0;
-    unsigned long zywe = 0;
-    long kolumna = 0;
-    long rzad = 0;
-    if (nazwa == std::string::npos ||
-        std::sscanf(linia.c_str() + nazwa, ": %ld x %ld komorek, %lu zywych, od kolumny %ld, rzedu %ld.", &szerokosc,
-                    &wysokosc, &zywe, &kolumna, &rzad) != 5 ||
-        linia.substr(nazwa) != ": " + std::to_string(szerokosc) + " x " + std::to_string(wysokosc) + " komorek, " +
-                                   std::to_string(zywe) + " zywych, od kolumny " + std::to_string(kolumna) +
-                                   ", rzedu " + std::to_string(rzad) + "." ||
-        zywe != komorki.size()) {
+    std::size_t i = linia.rfind(": ");
+    if (i == std::string::npos) {
+        return false;
+    }
+    const char* const slowa[] = {": ", " x ", " komorek, ", " zywych, od kolumny ", ", rzedu "};
+    long liczby[5] = {};
+    for (std::size_t k = 0; k < 5; ++k) {
+        const std::size_t dlugosc = std::strlen(slowa[k]);
+        if (linia.compare(i, dlugosc, slowa[k]) != 0) {
+            return false;
+        }
+        i += dlugosc;
+        const char* const poczatek = linia.data() + i;
+        const auto [za, blad] = std::from_chars(poczatek, linia.data() + linia.size(), liczby[k]);
+        if (blad != std::errc() || std::to_string(liczby[k]) != std::string(poczatek, za)) {
+            return false;
+        }
+        i += static_cast<std::size_t>(za - poczatek);
+    }
+    const auto [szerokosc, wysokosc, zywe, kolumna, rzad] = liczby;
+    if (linia.compare(i, std::string::npos, ".") != 0 || zywe < 0 || static_cast<std::size_t>(zywe) != komorki.size()) {
         return false;
     }
     for (const auto& [x, y] : komorki) {
@@ -63,7 +74,6 @@ inline bool wynik(const std::string& tekst)
     // The comments, after a blank line.
     return do_konca + 1 == tekst.size() || tekst.compare(do_konca + 1, 1, "\n") == 0;
 }
-
 
 // What is wrong with a run that ended with `status`, wrote `out` on
 // standard output and `err` on standard error; nothing if it kept its
