@@ -235,13 +235,13 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--boards") {
-            boards = std::max(1, std::atoi(argv[i + 1]));
+            boards = static_cast<int>(std::max(1L, std::strtol(argv[i + 1], nullptr, 10)));
         } else if (option == "--game") {
             game = argv[i + 1];
         } else if (option == "--viewer") {
             viewer = argv[i + 1];
         } else {
-            std::fprintf(stderr, "usage: gra-w-zycie-fate-bench [--boards N] [--game PATH] [--viewer PATH]\n");
+            (void)std::fprintf(stderr, "usage: gra-w-zycie-fate-bench [--boards N] [--game PATH] [--viewer PATH]\n");
             return 2;
         }
     }

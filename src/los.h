@@ -44,7 +44,7 @@ constexpr std::uint64_t LOS_RZAD = (std::uint64_t{1} << LOS_RZEDY) - 1;
 constexpr std::uint64_t LOS_DWA_POLA = LOS_RZAD | LOS_RZAD << LOS_POLE;
 constexpr std::uint64_t LOS_TRZY_POLA = LOS_DWA_POLA | LOS_RZAD << (2 * LOS_POLE);
 
-struct alignas(32) Plansza {
+struct Plansza {
     std::uint64_t slowa[LOS_SLOW] = {};
 };
 
