@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -58,15 +59,27 @@ struct Ran {
 };
 
 // Runs the shell's `command`, gives it `input`, and waits for its end.
+// Every command here writes something, a fate or why there is none; one
+// that Wine did not start is run again.
 Ran RunShell(const std::string& command, const std::string& input = "")
 {
-    Program program(Output::Pipe, false, Input::Pipe, {"sh", "-c", command});
-    program.Exchange(input, true, [](const std::string&) { return false; }, seconds(120));
-    Ran ran;
-    ran.status = program.WaitForExit(seconds(60));
-    ran.output = program.raw_output();
-    ran.errors = program.errors();
-    return ran;
+    for (int start = 1;; ++start) {
+        Program program(Output::Pipe, false, Input::Pipe, {"sh", "-c", command});
+        program.Exchange(input, true, [](const std::string&) { return false; }, seconds(120));
+        Ran ran;
+        ran.status = program.WaitForExit(seconds(60));
+        ran.output = program.raw_output();
+        ran.errors = program.errors();
+        if (!WineDidNotStart(ran.status, ran.output, ran.errors)) {
+            return ran;
+        }
+        if (start == kWineStarts) {
+            ADD_FAILURE() << "Wine did not start " << command << ", " << kWineStarts << " times";
+            return ran;
+        }
+        (void)std::fprintf(stderr, "Wine did not start %s (status 1, nothing written); starting it again\n",
+                           command.c_str());
+    }
 }
 
 std::string Viewer(const std::vector<std::string>& arguments)

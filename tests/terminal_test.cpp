@@ -1,5 +1,6 @@
 // The game in a real terminal: tmux runs it, types the answers and reads
 // the screen, as a person at the keyboard would see it.
+#include "helpers.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,16 @@ bool Eventually(const Ready& ready)
         std::this_thread::sleep_for(milliseconds(20));
     }
     return false;
+}
+
+// Whether a line of `screen` is the viewer's status line at generation
+// `n` or later. tmux's screen is looked at now and then, not at every
+// board, so a test that waited for one generation exactly could miss it
+// and wait for ever on a machine that looks seldom.
+bool AtGeneration(const std::vector<std::string>& screen, int n)
+{
+    return std::any_of(screen.begin(), screen.end(),
+                       [n](const std::string& line) { return ReadStatus(line).generation >= n; });
 }
 
 bool Blank(const std::vector<std::string>& lines, std::size_t from)
@@ -559,7 +570,7 @@ TEST_P(ViewerInAShell, LeavesTheTerminalAsItFoundIt)
     terminal.Type("stty -a > " + ShellQuote(before.path()));
     terminal.Type(ShellCommand() + " < " + ShellQuote(PatternsFolder() + "/zoladz.txt") + " | " +
                   ShellQuote(PacerCommand().back()));
-    ASSERT_TRUE(screen_has("pokolenie 3 ")) << Show(terminal.Lines());
+    ASSERT_TRUE(Eventually([&] { return AtGeneration(terminal.Lines(), 3); })) << Show(terminal.Lines());
     ASSERT_FALSE(terminal.Cooked());
 
     switch (c.way) {
@@ -632,6 +643,18 @@ TEST(PlayInAShell, DrawWatchEditWatchAgainAndQ)
         lines.resize(kRows);
         return Shown(lines);
     };
+    // The game from `start` under way, at generation `from` or later, its
+    // board the rule's there. The board goes with the status line, since
+    // Wine's console may show the last game's screen again for a moment
+    // before the new game draws.
+    const auto playing = [&](const Board& start, int from) {
+        return Eventually([&] {
+            std::vector<std::string> lines = terminal.Lines();
+            const int n = lines.size() > kRows ? ReadStatus(lines[kRows]).generation : -1;
+            lines.resize(kRows);
+            return n >= from && Shown(lines) == Game(start, n + 1).back();
+        });
+    };
     ASSERT_TRUE(line_is(0, "$")) << Show(terminal.Lines());
     terminal.Type("stty -a > " + ShellQuote(before.path()));
     terminal.Type(ShellWords(PlayCommand()));
@@ -650,7 +673,7 @@ TEST(PlayInAShell, DrawWatchEditWatchAgainAndQ)
     ASSERT_TRUE(line_is(kRows, "kolumna 4  rzad 3  zywe 3")) << Show(terminal.Lines());
     const Board blinker = Board::With({{2, 3}, {3, 3}, {4, 3}});
     terminal.Press("Enter");
-    ASSERT_TRUE(line_is(kRows, "pokolenie 5 ")) << Show(terminal.Lines());
+    ASSERT_TRUE(playing(blinker, 5)) << Show(terminal.Lines());
     terminal.Press("Space");
     ASSERT_TRUE(Eventually([&] { return terminal.Lines()[kRows].find("  pauza  ") != std::string::npos; }))
         << Show(terminal.Lines());
@@ -669,7 +692,7 @@ TEST(PlayInAShell, DrawWatchEditWatchAgainAndQ)
     terminal.Press("Enter");
     // The new game from the board as changed: the lone cell dies at once,
     // and the blinker turns on.
-    ASSERT_TRUE(line_is(kRows, "pokolenie 3 ")) << Show(terminal.Lines());
+    ASSERT_TRUE(playing(changed, 3)) << Show(terminal.Lines());
     terminal.Press("Space");
     ASSERT_TRUE(Eventually([&] {
         const std::vector<std::string> lines = terminal.Lines();
