@@ -1007,7 +1007,12 @@ TEST(EditorLines, AHintThatDoesNotFitWholeIsLeftOut)
             return editor.screen().line(kRows) == status && editor.screen().line(kRows + 1) == keys;
         })) << "want:\n  |" << status << "|\n  |" << keys << "|\n" << editor.screen().text();
         if (columns == 80) {
-            EXPECT_NE(readme.find("\n    " + status + "\n    " + keys + "\n"), std::string::npos)
+            std::string lines = "\n    ";
+            lines += status;
+            lines += "\n    ";
+            lines += keys;
+            lines += "\n";
+            EXPECT_NE(readme.find(lines), std::string::npos)
                 << "the README shows other lines at 80 columns:\n" << status << "\n" << keys;
         }
         editor.terminal().TypeAtTerminal("?");
@@ -1138,7 +1143,9 @@ TEST_P(EditorEdges, AClickAtEachEdgeDraws)
     };
     ASSERT_TRUE(editor.Until([&] { return shows(1, 1); })) << editor.screen().text();
     const auto corners = [&] {
-        for (const auto& [column, row] : {std::pair{right, 1}, {1, bottom}, {right, bottom}, {1, 1}}) {
+        for (const auto& corner : {std::pair{right, 1}, {1, bottom}, {right, bottom}, {1, 1}}) {
+            const int column = corner.first;
+            const int row = corner.second;
             SCOPED_TRACE(testing::Message() << "a click at " << column << ", " << row << " of the window");
             board.set(left + column, top + row, true);
             editor.terminal().TypeAtTerminal(mouse(0, column, row, true) + mouse(0, column, row, false));
