@@ -1,4 +1,4 @@
-// What the four programs around the game say of their arguments and of the
+// What the programs around the game say of their arguments and of the
 // files they cannot read: --help and --version wherever they stand, an
 // unknown option named, and a file refused in one line of Polish that
 // names it cleaned of anything a terminal would act on.
@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, CompanionArguments, testing::Values(
     Companion{"Viewer", "gra-w-zycie-wolno", PacerCommand, "5"},
     Companion{"Editor", "gra-w-zycie-edytor", EditorCommand, "plik.txt"},
     Companion{"OneCommand", "gra-w-zycie-graj", PlayCommand, "plik.txt"},
-    Companion{"Converter", "gra-w-zycie-wzor", ConverterCommand, "plik.rle"}),
+    Companion{"Converter", "gra-w-zycie-wzor", ConverterCommand, "plik.rle"},
+    Companion{"Census", "gra-w-zycie-spis", CensusCommand, "0"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct Refusal {

@@ -75,28 +75,6 @@ bool ParseBoard(const std::string& text, Board& board)
     return true;
 }
 
-Board RandomFill(std::time_t second)
-{
-    // The Windows C library's rand is its documented linear congruential
-    // generator; this one's is whatever it is, so it is asked.
-    auto state = static_cast<std::uint32_t>(second);
-    const auto draw = [&state]() -> unsigned {
-        if (!WindowsBuild()) {
-            return static_cast<unsigned>(std::rand());
-        }
-        state = state * 214013u + 2531011u;
-        return (state >> 16) & 0x7fffu;
-    };
-    std::srand(static_cast<unsigned>(second));
-    Board board;
-    for (int row = 1; row <= kRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-            board.set(column, row, (draw() & 1) != 0);
-        }
-    }
-    return board;
-}
-
 }  // namespace
 
 Board Board::With(std::initializer_list<std::pair<int, int>> cells)
@@ -271,6 +249,11 @@ std::vector<std::string> PlayCommand(const std::vector<std::string>& arguments)
     return CompanionCommand("GRA_W_ZYCIE_GRAJ", GRA_W_ZYCIE_GRAJ_PATH, arguments);
 }
 
+std::vector<std::string> CensusCommand(const std::vector<std::string>& arguments)
+{
+    return CompanionCommand("GRA_W_ZYCIE_SPIS", GRA_W_ZYCIE_SPIS_PATH, arguments);
+}
+
 std::string PatternFilesFolder()
 {
     return GRA_W_ZYCIE_PATTERN_FILES;
@@ -309,6 +292,28 @@ bool WineDidNotStart(int status, const std::string& output, const std::string& e
 {
     return WindowsBuild() && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 1 && output.empty() &&
            errors.empty();
+}
+
+Board RandomFill(std::time_t second)
+{
+    // The Windows C library's rand is its documented linear congruential
+    // generator; this one's is whatever it is, so it is asked.
+    auto state = static_cast<std::uint32_t>(second);
+    const auto draw = [&state]() -> unsigned {
+        if (!WindowsBuild()) {
+            return static_cast<unsigned>(std::rand());
+        }
+        state = state * 214013u + 2531011u;
+        return (state >> 16) & 0x7fffu;
+    };
+    std::srand(static_cast<unsigned>(second));
+    Board board;
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            board.set(column, row, (draw() & 1) != 0);
+        }
+    }
+    return board;
 }
 
 Board RandomFillDuring(std::time_t first, std::time_t last, const Board& shown)

@@ -81,6 +81,9 @@ std::vector<std::string> ConverterCommand(const std::vector<std::string>& argume
 // that GRA_W_ZYCIE_EDYTOR and GRA_W_ZYCIE_GRAJ name, run as the game is.
 std::vector<std::string> EditorCommand(const std::vector<std::string>& arguments = {});
 std::vector<std::string> PlayCommand(const std::vector<std::string>& arguments = {});
+// The census of the random boards, gra-w-zycie-spis, with `arguments`: the
+// built one or the one GRA_W_ZYCIE_SPIS names, run as the game is.
+std::vector<std::string> CensusCommand(const std::vector<std::string>& arguments = {});
 // The folder of the converter's test files, tests/pattern-files/.
 std::string PatternFilesFolder();
 // The folder of the starting patterns, wzory/.
@@ -99,11 +102,13 @@ std::string ShellWords(const std::vector<std::string>& words);
 std::string ShellQuote(const std::string& text);
 
 // What the random fill gives when it is seeded in second `second`: one draw
-// of the C library's rand per cell, row by row, its lowest bit the cell.
-// For a Windows build, the rand of the Windows C library. The program seeds
-// its fill in some second of a run, and a run that crossed
-// a second may have taken any of them: the fill of the second from `first`
-// to `last` that gave `shown`, or if none did, that of `first`.
+// of the C library's rand per cell, row by row, its lowest bit the cell; for
+// a Windows build, the rand of the Windows C library.
+Board RandomFill(std::time_t second);
+
+// The program seeds its fill in some second of a run, and a run that
+// crossed a second may have taken any of them: the fill of the second from
+// `first` to `last` that gave `shown`, or if none did, that of `first`.
 Board RandomFillDuring(std::time_t first, std::time_t last, const Board& shown);
 
 // The cells that a dialogue brings to life, read as the game reads it:
