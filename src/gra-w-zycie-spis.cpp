@@ -33,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <climits>
 #include <csignal>
 #include <cstdint>
@@ -49,6 +50,7 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <sched.h>
 #include <thread>
 #include <time.h>
 #ifndef __GLIBC__
@@ -124,12 +126,12 @@ bool czesc_zakresu(const Przedzial& z, std::uint64_t k, std::uint64_t n, Przedzi
 // Whether year `r`, month `m`, day `d` is a day of the calendar.
 bool jest_taki_dzien(std::uint64_t r, std::uint64_t m, std::uint64_t d)
 {
-    static const int DNI[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const std::uint64_t DNI[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (m < 1 || m > 12 || d < 1) {
         return false;
     }
     const bool przestepny = (r % 4 == 0 && r % 100 != 0) || r % 400 == 0;
-    return d <= static_cast<std::uint64_t>(DNI[m - 1] + (m == 2 && przestepny ? 1 : 0));
+    return d <= DNI[m - 1] + (m == 2 && przestepny ? 1 : 0);
 }
 
 // The second that begins day `d` of month `m` of year `r` in the local time
@@ -592,8 +594,16 @@ void zaczekaj(Watki& w)
     }
 }
 
+// The processors that this process may run on: under a batch system
+// (Slurm, say) or taskset, fewer than the machine has.
 unsigned rdzenie()
 {
+#ifdef __linux__
+    cpu_set_t wolno = {};
+    if (sched_getaffinity(0, sizeof wolno, &wolno) == 0) {
+        return static_cast<unsigned>(CPU_COUNT(&wolno));
+    }
+#endif
     return std::thread::hardware_concurrency();
 }
 
@@ -676,7 +686,7 @@ std::string czas_slowami(double sekundy)
         std::replace(tekst, tekst + std::strlen(tekst), '.', ',');
         return tekst;
     }
-    const auto s = static_cast<unsigned long long>(sekundy + 0.5);
+    const auto s = static_cast<unsigned long long>(std::llround(sekundy));
     if (s < 3600) {
         (void)std::snprintf(tekst, sizeof tekst, "%llu min %02llu s", s / 60, s % 60);
     } else if (s < 86400 * 3) {

@@ -299,18 +299,19 @@ TEST(CensusReport, SaysTheFatesTheirShareAndTheLongest)
         EXPECT_TRUE(std::regex_search(r, std::regex(R"(\nwatki: \d+, czas: \d+,\d s, \d+ plansz na sekunde\n)"))) << r;
         for (const auto& [fate, count] : CountsOf(Field(json.out, "losy"))) {
             char share[32];
-            std::snprintf(share, sizeof share, "%.1f%%", 100.0 * static_cast<double>(count) / 300);
+            (void)std::snprintf(share, sizeof share, "%.1f%%", 100.0 * static_cast<double>(count) / 300);
             std::string shown = share;
             std::replace(shown.begin(), shown.end(), '.', ',');
-            EXPECT_TRUE(std::regex_search(r, std::regex("\n" + fate + " +" + std::to_string(count) + " +" + shown + "\n")))
-                << fate << " " << count << " " << shown << "\n" << r;
+            std::string row = "\n" + fate;
+            row.append(" +").append(std::to_string(count)).append(" +").append(shown).append("\n");
+            EXPECT_TRUE(std::regex_search(r, std::regex(row))) << row << r;
         }
         EXPECT_TRUE(std::regex_search(
             r, std::regex(R"(\nlos od pokolenia S: mediana \d+, 90\. percentyl \d+, 99\. percentyl \d+, najwiecej \d+\n)")))
             << r;
         const bool blocks = r.find("\u2588") != std::string::npos;
         EXPECT_EQ(blocks, l.utf8) << r;
-        EXPECT_EQ(r.find("#") != std::string::npos, !l.utf8) << r;
+        EXPECT_EQ(r.find('#') != std::string::npos, !l.utf8) << r;
         // The longest, as the JSON has them, each with its command.
         const std::regex longest(R"x(\{"ziarno": (\d+), "od_pokolenia": (\d+), "okres": (\d+), "los": "([^"]+)")x");
         const std::string list = Field(json.out, "najdluzsze");
@@ -378,7 +379,7 @@ TEST(CensusShards, TogetherAreOneRun)
     for (const Case& c : {Case{0, 299, 3}, Case{4294967000, 4294967295, 7}, Case{10, 14, 8}}) {
         const std::string from = std::to_string(c.from);
         const std::string to = std::to_string(c.to);
-        SCOPED_TRACE(from + " " + to + " in " + std::to_string(c.shards));
+        SCOPED_TRACE(testing::Message() << from << " to " << to << " in " << c.shards);
         const Ran whole = Census({from, to, "--json"});
         ASSERT_EQ(whole.status, 0) << whole.errors;
         const Ran whole_text = Census({from, to});
@@ -390,7 +391,7 @@ TEST(CensusShards, TogetherAreOneRun)
             const Ran shard = Census({from, to, "--czesc", part, "--json", "--watki", "2"});
             ASSERT_EQ(shard.status, 0) << shard.errors;
             EXPECT_EQ(Field(shard.out, "czesc"), "\"" + part + "\"");
-            EXPECT_EQ(Field(shard.out, "zakres"), "[" + from + ", " + to + "]");
+            EXPECT_EQ(PairsOf(Field(shard.out, "zakres")), Ranges({{c.from, c.to}}));
             for (const auto& [od, last] : PairsOf(Field(shard.out, "ziarna"))) {
                 EXPECT_EQ(od, next) << part;
                 next = last + 1;
