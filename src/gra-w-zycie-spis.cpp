@@ -535,6 +535,14 @@ void pracuj(unsigned n)
 
 // The threads themselves: the C++ library's where it has them, and the
 // Windows C library's otherwise, since MinGW's win32 threads give C++ none.
+struct Watki {
+#ifdef _WIN32
+    std::vector<HANDLE> uchwyty;
+#else
+    std::vector<std::thread> watki;
+#endif
+};
+
 #ifdef _WIN32
 
 unsigned __stdcall watek_windows(void* n)
@@ -542,10 +550,6 @@ unsigned __stdcall watek_windows(void* n)
     pracuj(static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(n)));
     return 0;
 }
-
-struct Watki {
-    std::vector<HANDLE> uchwyty;
-};
 
 void uruchom(Watki& w, unsigned ile)
 {
@@ -575,10 +579,6 @@ unsigned rdzenie()
 }
 
 #else
-
-struct Watki {
-    std::vector<std::thread> watki;
-};
 
 void uruchom(Watki& w, unsigned ile)
 {

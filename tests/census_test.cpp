@@ -672,16 +672,16 @@ TEST(CensusProgress, OnATerminalOnlyAndTakenAwayAtTheEnd)
         GTEST_SKIP() << "under Wine a Windows program's standard error is no terminal of its own";
     }
     TemporaryFile out("progress.json");
-    Watched run({"sh", "-c", "exec " + CensusLine({"0", "199999", "--json", "--watki", "2"}) + " 2>&1 >" +
+    Watched run({"sh", "-c", "exec " + CensusLine({"0", "49999", "--json", "--watki", "2"}) + " 2>&1 >" +
                                  ShellQuote(out.path())});
-    const std::regex progress(R"( *\d+,\d% +\d+ z 200000 plansz +\d+/s +zostalo .*)");
+    const std::regex progress(R"( *\d+,\d% +\d+ z 50000 plansz +\d+/s +zostalo .*)");
     ASSERT_TRUE(run.Until([&] { return std::regex_match(run.screen().line(0), progress); },
                           seconds(120)))
         << run.screen().text();
     ASSERT_NE(run.terminal().WaitForExit(seconds(280)), -1);
     run.For(milliseconds(100));
     EXPECT_EQ(run.screen().line(0), "");
-    EXPECT_EQ(Field(Read(out.path()), "plansze"), "200000");
+    EXPECT_EQ(Field(Read(out.path()), "plansze"), "50000");
 }
 
 // === Bad input ===
