@@ -775,7 +775,8 @@ constexpr Format FORMATY[] = {
 };
 
 // The formats read, as a refusal names them.
-constexpr char CZYTAM[] = "czytam dialog gry (jak wzory/*.txt), RLE, plaintext (.cells), Life 1.05 i 1.06, tez spakowane gzip";
+constexpr char CZYTAM[] =
+    "czytam dialog gry (jak wzory/*.txt), RLE, plaintext (.cells), Life 1.05 i 1.06, tez spakowane gzip";
 
 bool wczytaj_wzor(std::string tekst, Wzor& w, Blad& b)
 {
@@ -1027,33 +1028,42 @@ int przerob(const Ustawienia& u)
     }
     std::int64_t szerokosc = 0;
     std::int64_t wysokosc = 0;
-    const auto komorki = ustaw(w, u.gdzie.obroty, u.gdzie, szerokosc, wysokosc);
+    const Polozenie& gdzie = u.gdzie;
+    const auto komorki = ustaw(w, gdzie.obroty, gdzie, szerokosc, wysokosc);
     const std::string rozmiar = std::to_string(szerokosc) + " x " + std::to_string(wysokosc);
     // The size as the pattern is turned, which a refusal says.
-    const bool obrocony = std::count(u.gdzie.obroty.begin(), u.gdzie.obroty.end(), 'r') % 2 == 1;
+    const bool obrocony = std::count(gdzie.obroty.begin(), gdzie.obroty.end(), 'r') % 2 == 1;
     const std::string jak_obrocony = obrocony ? " (po obrocie o cwierc)" : "";
     // Whether a box of that size fits on the board, centred or from --at.
-    const auto miesci_sie = [&u](std::int64_t s, std::int64_t h) {
-        return s <= KOLUMNY && h <= RZEDY && (!u.gdzie.przy || (u.gdzie.kolumna - 1 + s <= KOLUMNY && u.gdzie.rzad - 1 + h <= RZEDY));
+    const auto miesci_sie = [&gdzie](std::int64_t s, std::int64_t h) {
+        return s <= KOLUMNY && h <= RZEDY &&
+               (!gdzie.przy || (gdzie.kolumna - 1 + s <= KOLUMNY && gdzie.rzad - 1 + h <= RZEDY));
     };
     if (!miesci_sie(szerokosc, wysokosc) || w.za_wiele) {
-        // A pattern that would fit turned the other way says so, with the
+        // A pattern that would fit turned a quarter more says so, with the
         // option that turns it.
-        std::int64_t s = 0;
-        std::int64_t h = 0;
-        const std::string rada = w.za_wiele || (ustaw(w, u.gdzie.obroty + 'r', u.gdzie, s, h), !miesci_sie(s, h)) ? ""
-                                 : obrocony ? ", ale bez tego obrotu (o jedno --rotate mniej) sie miesci"
-                                            : ", ale obrocony o cwierc (--rotate) sie miesci";
+        std::string rada;
+        if (!w.za_wiele) {
+            std::int64_t s = 0;
+            std::int64_t h = 0;
+            (void)ustaw(w, gdzie.obroty + 'r', gdzie, s, h);
+            if (miesci_sie(s, h)) {
+                rada = obrocony ? ", ale bez tego obrotu (o jedno --rotate mniej) sie miesci"
+                                : ", ale obrocony o cwierc (--rotate) sie miesci";
+            }
+        }
         const bool na_planszy = szerokosc <= KOLUMNY && wysokosc <= RZEDY && !w.za_wiele;
-        const std::string skad = u.gdzie.przy && na_planszy ? " i od kolumny " + std::to_string(u.gdzie.kolumna) + ", rzedu " +
-                                              std::to_string(u.gdzie.rzad) + " nie miesci sie"
-                                        : " i nie miesci sie";
+        const std::string skad =
+            gdzie.przy && na_planszy
+                ? " i od kolumny " + std::to_string(gdzie.kolumna) + ", rzedu " + std::to_string(gdzie.rzad) +
+                      " nie miesci sie"
+                : " i nie miesci sie";
         odmowa(u, {"wzor ma " + rozmiar + " komorek" + jak_obrocony + skad + " na planszy 70 x 20" + rada});
     }
     // Centred, what is left over going to the right and the bottom; or with
     // its top left corner where asked.
-    const std::int64_t kolumna = u.gdzie.przy ? u.gdzie.kolumna : (KOLUMNY - szerokosc) / 2 + 1;
-    const std::int64_t rzad = u.gdzie.przy ? u.gdzie.rzad : (RZEDY - wysokosc) / 2 + 1;
+    const std::int64_t kolumna = gdzie.przy ? gdzie.kolumna : (KOLUMNY - szerokosc) / 2 + 1;
+    const std::int64_t rzad = gdzie.przy ? gdzie.rzad : (RZEDY - wysokosc) / 2 + 1;
 
     std::string dialog;
     for (const auto& [x, y] : komorki) {

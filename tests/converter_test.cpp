@@ -878,7 +878,8 @@ TEST_P(FitsTurned, TheRefusalSaysWhichWayItFits)
 }
 
 const std::string kTurnIt = "nie miesci sie na planszy 70 x 20, ale obrocony o cwierc (--rotate) sie miesci";
-const std::string kTurnItBack = "nie miesci sie na planszy 70 x 20, ale bez tego obrotu (o jedno --rotate mniej) sie miesci";
+const std::string kTurnItBack =
+    "nie miesci sie na planszy 70 x 20, ale bez tego obrotu (o jedno --rotate mniej) sie miesci";
 const std::string kNeither = "nie miesci sie na planszy 70 x 20";
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FitsTurned, testing::Values(
