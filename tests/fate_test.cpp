@@ -394,7 +394,8 @@ TEST(Fate, NotWrittenIsSaidWithStatusOne)
 // to S, whose boards the viewer makes with the rule, b steps back among
 // them, and once the stream comes it is checked up to S, not shown, and n
 // shows its next board. A stream with a board off the rule on the way has
-// no fate: the status line says none then.
+// no fate: the status line says none then. A stream that begins with its
+// first board, with no dialogue and no clear, is the same.
 TEST(FateOnTheScreen, KnownFromTheFirstBoardAndGreaterThanBeforeTheStreamComes)
 {
     if (WindowsBuild()) {
@@ -403,13 +404,23 @@ TEST(FateOnTheScreen, KnownFromTheFirstBoardAndGreaterThanBeforeTheStreamComes)
     const Board start = Board::With({{42, 6}, {43, 6}, {41, 7}, {42, 7}, {42, 8}});
     const std::vector<Board> boards = Game(start, 920);
     const std::string fate = "okres 2 od pokolenia 906";
-    for (const long long off : {-1LL, 500LL}) {
-        SCOPED_TRACE(off < 0 ? "the game" : "a board off the rule at 500");
+    struct Case {
+        const char* name;
+        bool dialogue;  // or the stream begins with its first board
+        long long off;  // the board replaced by one off the rule, or -1
+    };
+    for (const Case& c : {Case{"TheGame", true, -1}, Case{"OffTheRuleAt500", true, 500},
+                          Case{"TheGameFromItsFirstBoard", false, -1},
+                          Case{"OffTheRuleAt500FromItsFirstBoard", false, 500}}) {
+        SCOPED_TRACE(c.name);
+        const bool dialogue = c.dialogue;
+        const long long off = c.off;
         OnTerminal viewer(Input::Pipe, PacerCommand({"10"}));
         ASSERT_TRUE(viewer.started());
         Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
-        const std::string whole = Stream(boards, kDialogue);
-        const std::size_t first = Stream({boards[0]}, kDialogue).size();
+        const std::size_t skipped = dialogue ? 0 : Stream({}, kDialogue).size();
+        const std::string whole = Stream(boards, kDialogue).substr(skipped);
+        const std::size_t first = Stream({boards[0]}, kDialogue).size() - skipped;
         viewer.Type(whole.substr(0, first));
         const auto at = [&](int generation, const std::string& told) {
             return ReadUntil(viewer, screen, [&] {
@@ -429,7 +440,7 @@ TEST(FateOnTheScreen, KnownFromTheFirstBoardAndGreaterThanBeforeTheStreamComes)
         if (off >= 0) {
             rest[static_cast<std::size_t>(off)].set(1, 1, !rest[static_cast<std::size_t>(off)].alive(1, 1));
         }
-        viewer.Type(Stream(rest, kDialogue).substr(first));
+        viewer.Type(Stream(rest, kDialogue).substr(skipped + first));
         viewer.TypeAtTerminal("n");
         ASSERT_TRUE(at(907, off < 0 ? fate : "")) << screen.text();
         viewer.TypeAtTerminal("q");
