@@ -1006,4 +1006,39 @@ INSTANTIATE_TEST_SUITE_P(Edges, TheWholeBoard, testing::Values(
     EdgeCase{"TurnedPastTheBottom", LiveBox("rle", 19, 69), {"--rotate", "--at", "2", "3"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What is read is bounded at 16 MiB, of the file or of what a gzipped one
+// unpacks to: a pattern of exactly that many bytes, its runs padded after
+// the !, is read, and one byte more is refused, in the words of the limit.
+TEST(Limits, AFileOfTheLimitIsReadAndOneByteMoreIsNot)
+{
+    const std::size_t limit = std::size_t{16} << 20;
+    const std::string pattern = "x = 3, y = 3\nbo$2bo$3o!\n";
+    for (const bool gzipped : {false, true}) {
+        for (const std::size_t size : {limit, limit + 1}) {
+            SCOPED_TRACE((gzipped ? "gzipped, " : "") + std::to_string(size) + " bytes");
+            const TemporaryFile made("limit.rle");
+            std::ofstream(made.path(), std::ios::binary) << pattern << std::string(size - pattern.size(), 'x');
+            std::string path = made.path();
+            const TemporaryFile packed("limit.rle.gz");
+            if (gzipped) {
+                Program gzip(Output::Pipe, false, Input::Pipe,
+                             {"sh", "-c", "gzip -c < " + ShellQuote(made.path()) + " > " + ShellQuote(packed.path())});
+                ASSERT_EQ(gzip.WaitForExit(seconds(60)), 0);
+                path = packed.path();
+            }
+            const Converted c = Convert({path});
+            if (size == limit) {
+                ASSERT_EQ(c.status, 0) << c.errors;
+                std::string error;
+                EXPECT_EQ(Dialogue(c.out, error), kGliderCentred) << error;
+            } else {
+                EXPECT_EQ(c.status, 1);
+                EXPECT_EQ(c.out, "");
+                EXPECT_EQ(c.errors, "gra-w-zycie-wzor: " + path + ": " + (gzipped ? "rozpakowany " : "") +
+                                        "plik wiekszy niz 16 MiB: to nie jest wzor na te plansze\n");
+            }
+        }
+    }
+}
+
 }  // namespace
