@@ -1081,7 +1081,7 @@ int przerob(const Ustawienia& u)
         }
     }
     if (std::fwrite(dialog.data(), 1, dialog.size(), stdout) != dialog.size() || std::fflush(stdout) != 0) {
-        odmowa(u, {"nie da sie pisac na standardowe wyjscie"});
+        odmowa(u, {"nie da sie pisac na standardowe wyjscie: " + dlaczego(errno, true)});
     }
     return 0;
 }

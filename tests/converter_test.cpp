@@ -1041,4 +1041,26 @@ TEST(Limits, AFileOfTheLimitIsReadAndOneByteMoreIsNot)
     }
 }
 
+// A dialogue that cannot be written, to a full disk or to no standard
+// output at all, is said in one line on standard error, with why, and
+// status 1.
+TEST(Limits, ADialogueNotWrittenIsSaid)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "Wine gives a Windows program no /dev/full";
+    }
+    for (const auto& [output, why] : {std::pair{"> /dev/full", ": brak miejsca na dysku\n"}, std::pair{">&-", ""}}) {
+        SCOPED_TRACE(output);
+        Program converter(Output::Pipe, false, Input::Pipe,
+                          {"sh", "-c", ShellWords(ConverterCommand({File("proba.rle")})) + " " + output});
+        const int status = converter.WaitForExit(seconds(30));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
+        const std::string said = "gra-w-zycie-wzor: " + File("proba.rle") + ": nie da sie pisac na standardowe wyjscie";
+        const std::string errors = converter.errors();
+        EXPECT_EQ(errors.rfind(said, 0), 0u) << errors;
+        EXPECT_NE(errors.find(why), std::string::npos) << errors;
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "not one line: " << errors;
+    }
+}
+
 }  // namespace
