@@ -229,6 +229,17 @@ TEST(PlacementOptions, PassedOnToTheConverter)
             EXPECT_EQ(said.errors, std::string(program) + ": " + file.path() + ": " + p.reason + "\n");
         }
     }
+    // With one of them, the one command's standard input is the
+    // converter's to read: a blinker's dialogue, its cells' box moved to
+    // the last column, which it fits only turned.
+    Program play(Output::Pipe, false, Input::Pipe, PlayCommand({"--at", "70", "1", "-"}));
+    play.Exchange("34 10 35 10 36 10 0\n", true, [](const std::string&) { return false; }, seconds(30));
+    const int status = play.WaitForExit(seconds(30));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
+    std::string errors = play.errors();
+    errors.erase(std::remove(errors.begin(), errors.end(), '\r'), errors.end());
+    EXPECT_EQ(errors, "gra-w-zycie-graj: standardowe wejscie: wzor ma 3 x 1 komorek i od kolumny 70, rzedu 1 " + fits +
+                          "\n");
 }
 
 struct Refused {
