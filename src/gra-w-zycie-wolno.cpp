@@ -1649,9 +1649,7 @@ Krok ze_strumienia()
             wypisz(wolno.strumien.bufor, gotowe);
             odrzuc(gotowe);
             wolno.strumien.plansze = false;
-            if (!los_znany()) {
-                wolno.los.stan = Los::obcy;
-            }
+            nie_plansza();
             return {};
         }
         // Read on, unless paused: then the game waits on the full pipe.
