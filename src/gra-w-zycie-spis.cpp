@@ -24,17 +24,17 @@
 // or SIGTERM ends it within a second with the report of the boards finished
 // so far, said to be partial.
 //
-// Standard library only, but for POSIX signals and isatty, and on Windows
-// the C library's threads and console. What it shares with the other
-// programs around the game is in pliki.h (writing every byte, refusals,
-// --help and --version) and los.h (the fate).
+// Standard library only, but for POSIX signals, isatty and the processors
+// it may run on, and on Windows the C library's threads. What it shares
+// with the other programs around the game is in pliki.h (writing every
+// byte, reading a file, refusals, the reader of the arguments, the columns
+// of the viewer's graph) and los.h (the fate).
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
-#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <ctime>

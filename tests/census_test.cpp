@@ -251,7 +251,10 @@ TEST(CensusBoard, IsTheGamesOwnUnderAFakeClock)
         const std::time_t second = static_cast<std::time_t>(seed);
         char clock[64];
         ASSERT_GT(std::strftime(clock, sizeof clock, "%Y-%m-%d %H:%M:%S", std::gmtime(&second)), 0U);
-        std::vector<std::string> command = {"env", "TZ=UTC", "faketime", "-f", clock};
+        // libfaketime is preloaded before a build with AddressSanitizer,
+        // whose runtime would rather come first; it works after it too.
+        std::vector<std::string> command = {"env", "TZ=UTC", "ASAN_OPTIONS=verify_asan_link_order=0", "faketime", "-f",
+                                            clock};
         const std::vector<std::string> game = ProgramCommand();
         command.insert(command.end(), game.begin(), game.end());
         Program program(Output::Pipe, false, Input::Pipe, command);
