@@ -146,17 +146,22 @@ inline HANDLE bufor_ekranu();
 constexpr char KLATKA_PRZED[] = "\x1b[?2026h";
 constexpr char KLATKA_PO[] = "\x1b[?2026l";
 
-// The whole screen, taken and given back; mouse reports, asked for.
+// The whole screen, taken and given back; mouse reports, asked for. What
+// was drawn is cleared before the alternate screen is left: a terminal that
+// has none (GNU screen's `altscreen off`, tmux's `alternate-screen off`)
+// draws on the shell's screen, where nothing of it must stay; one that has
+// it shows the shell's screen as it was, the clear being the alternate
+// screen's.
 constexpr char WEZ_EKRAN[] = "\x1b[?1049h\x1b[?25l";
 constexpr char WEZ_MYSZ[] = "\x1b[?1002h\x1b[?1006h";
-constexpr char ODDAJ_EKRAN[] = "\x1b[?1006l\x1b[?1002l\x1b[?25h\x1b[?1049l";
+constexpr char ODDAJ_EKRAN[] = "\x1b[?1006l\x1b[?1002l\x1b[?25h\x1b[H\x1b[2J\x1b[?1049l";
 // On the caller's alternate screen (`drugi_ekran`): the cursor and the mouse
 // alone, taken and given back, and the alternate screen itself only left
 // for a stop and taken again after it.
 constexpr char UKRYJ_KURSOR[] = "\x1b[?25l";
 constexpr char ODDAJ_TRYBY[] = "\x1b[?1006l\x1b[?1002l\x1b[?25h";
 constexpr char WEZ_DRUGI_EKRAN[] = "\x1b[?1049h";
-constexpr char ODDAJ_DRUGI_EKRAN[] = "\x1b[?1049l";
+constexpr char ODDAJ_DRUGI_EKRAN[] = "\x1b[H\x1b[2J\x1b[?1049l";
 
 // Writes `tekst` to `fd`, never waiting long: whatever cannot go out within
 // half a second (the output stopped with Ctrl-S, or gone) is given up on.
@@ -201,6 +206,11 @@ struct Terminal {
     // shell has had the terminal).
     volatile std::sig_atomic_t narysuj_znowu = 0;
     volatile std::sig_atomic_t wez_znowu = 0;
+    // And, with it, the settings to take again: they were taken when the
+    // program stopped, or the shell may have put its own on meanwhile.
+    volatile std::sig_atomic_t tryb_znowu = 0;
+    // Given back for good, at the end, which may yet be stopped.
+    volatile std::sig_atomic_t na_dobre = 0;
     // What the give-back writes, after the settings: the program's own,
     // changed as it draws (set with `na_wyjscie`).
     char oddaj[64] = "";
@@ -306,12 +316,49 @@ inline bool pisz_do(int fd, const char* tekst, std::size_t dlugosc)
     return true;
 }
 
+// Whether a signal that ends the program waits, held back, to come in.
+inline bool koniec_czeka()
+{
+    sigset_t czekaja;
+    if (sigpending(&czekaja) != 0) {
+        return false;
+    }
+    for (const int sygnal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        if (sigismember(&czekaja, sygnal) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Puts `tryb` on the terminal once the program is in the foreground. From
+// the background (continued by bg, or by a kill -CONT while the shell has
+// the terminal) the terminal stops it for that (SIGTTOU), until fg; the
+// continue's handler may then cut the call short, and it is made again.
+// False if it cannot be made, or if an end waits meanwhile: the shell's
+// `kill %1` sends SIGTERM and then SIGCONT to a stopped job, and the end
+// must come then, not after an fg.
+inline bool w_pierwszym_planie(const termios& tryb)
+{
+    for (;;) {
+        if (koniec_czeka()) {
+            return false;
+        }
+        if (tcsetattr(terminal.tty, TCSANOW, &tryb) == 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
 // The settings as taken: keys one at a time and no echo, and, for the
 // whole screen, Ctrl-V taken for a key like any other; Ctrl-C and Ctrl-Z
 // still stop the program, as the terminal makes them.
 inline void wez_tryb()
 {
-    if (tcsetattr(terminal.tty, TCSANOW, &terminal.surowy) == 0) {
+    if (w_pierwszym_planie(terminal.surowy)) {
         terminal.wziety = 1;
     }
 }
@@ -344,15 +391,23 @@ inline void na_koniec(int sygnal)
     (void)std::raise(sygnal);
 }
 
-// Ctrl-Z: the terminal back and stop; on the continue, the settings taken
-// again, and the program asked to write its screen and draw anew.
+// Ctrl-Z: the terminal back and stop; on the continue, the program asked
+// to take the settings again, write its screen and draw anew, which it
+// does from its loop, in the foreground. The caller's alternate screen
+// (`drugi_ekran`) is left for the stop also after the give-back at the end,
+// while the program is still ending, and then taken again here, in the
+// foreground, for the caller that goes on with it.
 inline void na_stop(int /*sygnal*/)
 {
     const int blad = errno;
     const bool wziety = terminal.wziety != 0;
+    const bool drugi = terminal.drugi_ekran && (wziety || terminal.na_dobre != 0);
     oddaj_teraz();
-    if (wziety && terminal.drugi_ekran) {
+    if (drugi) {
         oddaj_bez_czekania(ODDAJ_DRUGI_EKRAN, sizeof ODDAJ_DRUGI_EKRAN - 1);
+    }
+    if (wziety) {
+        terminal.tryb_znowu = 1;
     }
     (void)std::signal(SIGTSTP, SIG_DFL);
     // Raised while the handler holds it back, and so taken once with any
@@ -368,21 +423,9 @@ inline void na_stop(int /*sygnal*/)
     znowu.sa_handler = na_stop;
     znowu.sa_mask = sygnaly_w_stopie();
     (void)sigaction(SIGTSTP, &znowu, nullptr);
-    // A signal that ends the program, sent while it was stopped, comes in
-    // as this handler returns, and the terminal is left as the shell has
-    // it. So the shell's `kill %1`, SIGTERM and then SIGCONT to a stopped
-    // job, ends the program: taking the terminal from the background first
-    // would stop it once more (SIGTTOU), until an fg.
-    sigset_t czekaja;
-    if (sigpending(&czekaja) == 0) {
-        for (const int sygnal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-            if (sigismember(&czekaja, sygnal) == 1) {
-                errno = blad;
-                return;
-            }
-        }
+    if (!wziety && drugi && w_pierwszym_planie(terminal.tryb)) {
+        oddaj_bez_czekania(WEZ_DRUGI_EKRAN, sizeof WEZ_DRUGI_EKRAN - 1);
     }
-    wez_tryb();
     terminal.wez_znowu = 1;
     terminal.narysuj_znowu = 1;
     errno = blad;
@@ -393,13 +436,11 @@ inline void na_stop(int /*sygnal*/)
 // they are taken again, and the screen drawn once more.
 inline void na_dalej(int /*sygnal*/)
 {
-    const int blad = errno;
     if (terminal.wziety != 0) {
-        wez_tryb();
+        terminal.tryb_znowu = 1;
     }
     terminal.wez_znowu = 1;
     terminal.narysuj_znowu = 1;
-    errno = blad;
 }
 
 inline void na_zmiane(int /*sygnal*/)
@@ -480,6 +521,8 @@ inline void oddaj_terminal()
     const sigset_t wszystkie = wszystkie_sygnaly();
     sigset_t przed;
     (void)sigprocmask(SIG_BLOCK, &wszystkie, &przed);
+    terminal.na_dobre = terminal.tty >= 0 ? 1 : 0;
+    terminal.tryb_znowu = 0;
     oddaj_teraz();
     (void)sigprocmask(SIG_SETMASK, &przed, nullptr);
 }
@@ -560,9 +603,16 @@ inline int czytaj_klawisze(char* dokad, std::size_t miejsce)
     return -1;
 }
 
+// Continued after a stop, the settings are taken again, and then the
+// screen; the signals that would stop or continue the program are held
+// back meanwhile, but for the wait.
 inline bool rysuj_od_nowa()
 {
     if (terminal.wez_znowu != 0) {
+        if (terminal.tryb_znowu != 0) {
+            terminal.tryb_znowu = 0;
+            wez_tryb();
+        }
         wez_ekran();
     }
     if (terminal.narysuj_znowu == 0) {
