@@ -141,9 +141,12 @@ constexpr std::size_t NAJDLUZSZA_NAZWA = 120;       // a name, or a rule in a re
 constexpr std::size_t NAJDLUZSZY_KOMENTARZ = 1000;  // a line of comment
 
 // `tekst` as it is shown: cleaned, and if longer than `najwiecej` bytes,
-// cut there, never inside a letter of UTF-8, with ... after it.
+// cut there, never inside a letter of UTF-8, with ... after it. The blanks
+// and tabs at either end, as after "#N", are not shown, nor counted.
 std::string napis(std::string_view tekst, std::size_t najwiecej)
 {
+    tekst.remove_prefix(std::min(tekst.find_first_not_of(" \t"), tekst.size()));
+    tekst.remove_suffix(tekst.size() - std::min(tekst.find_last_not_of(" \t") + 1, tekst.size()));
     if (tekst.size() <= najwiecej) {
         return bez_sterujacych(tekst);
     }

@@ -1063,4 +1063,32 @@ TEST(Limits, ADialogueNotWrittenIsSaid)
     }
 }
 
+// A name and a rule are shown whole up to 120 bytes, and a line of
+// comment up to 1,000; one byte more is cut there, with ... after it.
+TEST(Words, AreCutOnlyPastTheirLimits)
+{
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::string shows;  // in the output, or the refusal
+    };
+    const auto n = [](std::size_t size) { return std::string(size, 'n'); };
+    const std::string rule = "B36/S23";
+    for (const Case& k : {
+             Case{"a name of 120", "#N " + n(120) + "\nx = 1, y = 1\no!\n", "\n" + n(120) + ": 1 x 1 komorek"},
+             Case{"a name of 121", "#N " + n(121) + "\nx = 1, y = 1\no!\n", "\n" + n(120) + "...: 1 x 1 komorek"},
+             Case{"a comment of 1000", "#C " + n(1000) + "\nx = 1, y = 1\no!\n", "\n\n" + n(1000) + "\n"},
+             Case{"a comment of 1001", "#C " + n(1001) + "\nx = 1, y = 1\no!\n", "\n\n" + n(1000) + "...\n"},
+             Case{"a rule of 120", "x = 1, y = 1, rule = " + rule + n(113) + "\no!\n",
+                  "regula " + rule + n(113) + " to nie"},
+             Case{"a rule of 121", "x = 1, y = 1, rule = " + rule + n(114) + "\no!\n",
+                  "regula " + rule + n(113) + "... to nie"},
+         }) {
+        SCOPED_TRACE(k.name);
+        const Converted c = ConvertFile(k.contents, {});
+        const std::string& shown = c.status == 0 ? c.out : c.errors;
+        EXPECT_NE(shown.find(k.shows), std::string::npos) << shown;
+    }
+}
+
 }  // namespace
