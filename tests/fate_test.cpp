@@ -165,6 +165,31 @@ TEST(Fate, OfRandomBoardsAgainstTheRule)
     }
 }
 
+// Games whose cycle begins on either side of a board that the search keeps
+// on the way (every 16 generations): one before it, at it, one after it,
+// each told from its own generation, never the kept board's.
+TEST(Fate, BeginsWhereItDoesOnEitherSideOfABoardKept)
+{
+    // How many games have been told whose S is one before a kept board
+    // (-1), at one (0) and one after one (1).
+    std::map<int, int> found = {{-1, 0}, {0, 0}, {1, 0}};
+    const std::map<int, int> wanted = {{-1, 3}, {0, 3}, {1, 3}};
+    std::mt19937 random(57);
+    for (int tries = 0; tries < 3000 && found != wanted; ++tries) {
+        const Board start = BoardAtRandom(random, 2 + static_cast<unsigned>(tries) % 5);
+        const std::string fate = FateOf(start);
+        const int from = std::stoi(fate.substr(fate.rfind(' ') + 1));
+        const int edge = from % 16 == 15 ? -1 : from % 16;
+        if (from < 16 || found.count(edge) == 0 || found[edge] == 3) {
+            continue;
+        }
+        ++found[edge];
+        SCOPED_TRACE(fate);
+        ExpectTold(RunShell(ShellCommand() + " | " + Viewer({"--koniec"}), Pairs(start) + "0\n"), fate);
+    }
+    EXPECT_EQ(found, wanted);
+}
+
 struct RefusalCase {
     const char* name;
     std::string stream;
