@@ -48,13 +48,13 @@ constexpr char PROGRAM[] = "gra-w-zycie-graj";
 // file that --edycja named.
 constexpr int EDYCJA = 3;
 
-// All of standard input, or false.
-bool wczytaj_wejscie(std::string& tekst)
+// All of standard input, up to the bound.
+Odczyt wczytaj_wejscie(std::string& tekst)
 {
 #ifdef _WIN32
     (void)_setmode(_fileno(stdin), _O_BINARY);
 #endif
-    return wczytaj(stdin, tekst) == Odczyt::caly;
+    return wczytaj(stdin, tekst);
 }
 
 // How a program ended: its exit status, or, for one ended by a signal, the
@@ -796,7 +796,11 @@ std::string dialog_z(const char* plik)
     if (std::strcmp(plik, "-") == 0 && gdzie.slowa.empty()) {
         // Standard input, as `echo -1 | gra-w-zycie-graj -` gives it: a
         // dialogue only, since the converter could not read it again.
-        if (!wczytaj_wejscie(tekst) || !to_dialog(tekst)) {
+        const Odczyt odczyt = wczytaj_wejscie(tekst);
+        if (odczyt == Odczyt::za_duzy) {
+            odmowa(PROGRAM, std::string("standardowe wejscie: ") + ZA_DUZY_PLIK, 1);
+        }
+        if (odczyt != Odczyt::caly || !to_dialog(tekst)) {
             odmowa(PROGRAM, "standardowe wejscie: to nie dialog gry", 1);
         }
         return tekst;

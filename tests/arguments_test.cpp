@@ -242,6 +242,26 @@ TEST(PlacementOptions, PassedOnToTheConverter)
                           "\n");
 }
 
+// Standard input past the bound is refused as a file past it is, by the
+// one command and the converter, which both read it.
+TEST(FileRefused, StandardInputPastTheBound)
+{
+    const std::string input((16 << 20) + 1, '#');
+    for (const auto& [program, command] : {std::pair{"gra-w-zycie-graj", PlayCommand({"-"})},
+                                           std::pair{"gra-w-zycie-wzor", ConverterCommand({"-"})}}) {
+        SCOPED_TRACE(program);
+        Program run(Output::Pipe, false, Input::Pipe, command);
+        run.Exchange(input, true, [](const std::string&) { return false; }, seconds(60));
+        const int status = run.WaitForExit(seconds(30));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
+        EXPECT_EQ(run.output(), "");
+        std::string errors = run.errors();
+        errors.erase(std::remove(errors.begin(), errors.end(), '\r'), errors.end());
+        EXPECT_EQ(errors, std::string(program) +
+                              ": standardowe wejscie: plik wiekszy niz 16 MiB: to nie jest wzor na te plansze\n");
+    }
+}
+
 struct Refused {
     const char* name;
     std::string file;     // under the test's own folder
