@@ -966,7 +966,7 @@ std::string uzycie()
            "\n"
            "  --no-mouse     mysz zostaje terminalowi (do zaznaczania tekstu)\n"
            "  --at KOLUMNA RZAD, --rotate, --flip\n"
-           "                 wzor z PLIKU ustawiony, obrocony i odbity jak w gra-w-zycie-wzor\n"
+           "                 ustawiaja, obracaja i odbijaja wzor z PLIKU (gra-w-zycie-wzor)\n"
            "  --drugi-ekran  rysuje na drugim ekranie terminala, ktory wzial ten, kto\n"
            "                 uruchomil edytor, i ktory na koniec zostaje; Ctrl-Z pokazuje\n"
            "                 na ten czas ekran powloki (tak robi gra-w-zycie-graj)\n"
