@@ -16,7 +16,7 @@
 //     on a terminal (a pseudo-terminal of 80 x 24), from the first board
 //     drawn to the status line that tells the fate.
 // From the generations a second it also says how long a fate whose S + P
-// is 1,000,000 would take (the search runs to at most about twice S + P).
+// is 1,000,000 would take at most.
 
 #include "../src/los.h"
 
@@ -309,8 +309,11 @@ int main(int argc, char** argv)
         std::printf("  on a terminal:     %8.4f s from the first board\n", terminal);
         (void)unlink(file);
     }
-    std::printf("a fate whose S + P is 1,000,000: at most about %.3f s by the search (2,000,000 generations at %.1f "
+    // The most generations that the search runs for a fate whose S + P is
+    // at most 1,000,000: S = 0 and P = 1,000,000, found with the second
+    // anchor, of generation 524,288.
+    std::printf("a fate whose S + P is 1,000,000: at most about %.3f s by the search (1,524,288 generations at %.1f "
                 "million a second)\n",
-                2e6 / search_rate, search_rate / 1e6);
+                1524288 / search_rate, search_rate / 1e6);
     return 0;
 }

@@ -88,15 +88,19 @@ struct Los {
     // The stream: how many boards have come, and the last of them.
     long long ile = 0;
     Plansza ostatnia;
-    // The search: its board and generation, and the board it compares each
-    // new one with, kept at generation 0, 1, 2, 4, 8 ... (the first of them
-    // in the cycle comes again after P, once the distance to the next one
-    // is at least P).
+    // The search: its board and generation, and the boards it compares each
+    // new one with: the anchor, kept at generation 0, 1, 2, 4, 8 ... (the
+    // first of them in the cycle comes again after P, once the distance to
+    // the next one is at least P), and a second one, kept at 2, 8, 32 ...,
+    // each for four times as long, which comes again sooner where P is a
+    // little more than a power of 2.
     Plansza biezaca;
     long long pokolenie = -1;
     Plansza kotwica;
     long long przy_kotwicy = -1;
     long long nastepna_kotwica = 1;
+    Plansza druga_kotwica;
+    long long przy_drugiej = 0;
     // The boards kept on the way: generations 0, co_ile, 2 co_ile ...; the
     // next is kept `do_punktu` generations on.
     std::vector<Plansza> punkty;
@@ -256,6 +260,8 @@ inline void los_od_nowa(Los& los, const Plansza& zero)
     los.kotwica = zero;
     los.przy_kotwicy = 0;
     los.nastepna_kotwica = 1;
+    los.druga_kotwica = zero;
+    los.przy_drugiej = 0;
     los.co_ile = los.granice.co_ile < 1 ? 1 : los.granice.co_ile;
     los.do_punktu = los.co_ile;
     los.punkty.clear();
@@ -338,12 +344,19 @@ LOS_KOPIE inline bool los_licz(Los& los, long long najwiecej)
             los.biezaca = plansza;
             zachowaj_punkt(los);
         }
-        if (plansza == los.kotwica) {
+        if (plansza == los.kotwica || plansza == los.druga_kotwica) {
             los.biezaca = plansza;
+            if (plansza != los.kotwica) {
+                los.przy_kotwicy = los.przy_drugiej;
+            }
             szukaj_od(los);
             return true;
         }
         if (los.pokolenie == los.nastepna_kotwica) {
+            if ((los.pokolenie & 0x5555555555555555LL) == 0) {
+                los.druga_kotwica = plansza;
+                los.przy_drugiej = los.pokolenie;
+            }
             los.kotwica = plansza;
             los.przy_kotwicy = los.pokolenie;
             los.nastepna_kotwica = 2 * los.pokolenie;

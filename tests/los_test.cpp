@@ -63,6 +63,29 @@ Fate KeptFate(const Board& start)
     }
 }
 
+// The generation at which the search sees the board of an anchor again:
+// anchors at 0, 1, 2, 4 ... each until the next, and at 0, 2, 8, 32 ...
+// each for four times as long; the first in the cycle (from S on) whose
+// time is at least P comes again after P.
+long long SeenAgainAt(long long from, long long period)
+{
+    long long at = -1;
+    const auto anchor = [&](long long kept, long long until) {
+        if (kept >= from && kept + period <= until && (at < 0 || kept + period < at)) {
+            at = kept + period;
+        }
+    };
+    anchor(0, 1);
+    anchor(0, 2);
+    for (long long kept = 1; kept < (1LL << 40); kept *= 2) {
+        anchor(kept, 2 * kept);
+        if (kept % 3 == 2) {  // 2, 8, 32 ...
+            anchor(kept, 4 * kept);
+        }
+    }
+    return at;
+}
+
 void ExpectFate(const Los& los, const Fate& fate)
 {
     ASSERT_EQ(los.stan, Los::znany);
@@ -71,6 +94,7 @@ void ExpectFate(const Los& los, const Fate& fate)
     EXPECT_EQ(BoardOfPlansza(los.plansza_od), fate.board);
     EXPECT_EQ(los.zywe, fate.board.population());
     EXPECT_EQ(los.martwe, fate.board.population() == 0);
+    EXPECT_EQ(los.pokolenie, SeenAgainAt(fate.from, fate.period)) << "generations run";
 }
 
 // Boards with cells on every edge and seam of the words: rows 1 and 20,
