@@ -1148,6 +1148,10 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
             if (nowy == INVALID_HANDLE_VALUE) {
                 std::exit(EXIT_FAILURE);
             }
+            // No cursor blinking on the board, the graph, the help or the
+            // status line, as on a terminal.
+            CONSOLE_CURSOR_INFO kursor = {1, FALSE};
+            (void)SetConsoleCursorInfo(nowy, &kursor);
         }
     }
     const HANDLE dokad = wolno.ekran.bufory[wolno.ekran.ukryty];

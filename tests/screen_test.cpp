@@ -46,8 +46,8 @@ class EveryByte : public testing::TestWithParam<ScreenCase> {};
 // Whether `tail` ends a generation's update on the screen. The terminal
 // path brackets every board in a synchronized update. A Windows console has
 // its own way to a terminal (Wine's console draws its screen buffer with
-// escapes of its own, and shows the cursor again when it is done), and may
-// leave generations out, as a console that is painted less often than the
+// escapes of its own, and shows the cursor again when it is done, if the
+// buffer shows one: the game's does), and may leave generations out, as a console that is painted less often than the
 // game draws does.
 bool EndsAnUpdate(const std::string& tail)
 {
@@ -334,7 +334,10 @@ class WindowsConsole : public testing::TestWithParam<ConsoleCase> {};
 // blank: nothing written to it since it was last blanked whole, and the
 // console's input mode must be what it was. The viewer's colours keep the
 // console's background (the shim gives every buffer a blue one). The
-// viewer shows its status
+// viewer shows no cursor on its buffers, on the board, the graph or the
+// help, as on a terminal (Wine's console then draws with no escape around
+// an update, which ends where the status line, below the board, changes).
+// The viewer shows its status
 // line under the board, pauses on space and steps on by one on n, keys
 // that come through the console's own input (b goes back one), and drops
 // the keys typed before its boards began (a q among them); it gives the
@@ -410,6 +413,7 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
     bool begun = false;
     int redraws = 0;
     std::string tail;
+    std::string last_status;  // the viewer's status line, as the last update left it
     for (int updates = 0; updates < 50;) {
         given += program.TypeSome(stream.substr(given));
         const std::string bytes = program.Read(deadline);
@@ -428,7 +432,9 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
                 continue;
             }
             ASSERT_TRUE(screen.ShowsABoard()) << "after " << updates << " updates, the screen is:\n" << screen.text();
-            if (EndsAnUpdate(tail)) {
+            ASSERT_FALSE(pacer && screen.cursor_visible()) << "a cursor on the board";
+            if (pacer ? screen.line(kRows) != last_status : EndsAnUpdate(tail)) {
+                last_status = screen.line(kRows);
                 ASSERT_TRUE(screen.board() == kBlinker || screen.board() == Step(kBlinker)) << screen.text();
                 ++updates;
             }
@@ -484,8 +490,10 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
         std::ofstream(keys.path(), std::ios::app) << 'g';
         ASSERT_TRUE(read_until(graph)) << screen.text();
         EXPECT_TRUE(status(generation + " "));
+        EXPECT_FALSE(screen.cursor_visible()) << "a cursor on the graph";
         std::ofstream(keys.path(), std::ios::app) << '?';
         ASSERT_TRUE(read_until([&] { return screen.line(0) == "Klawisze w czasie gry"; })) << screen.text();
+        EXPECT_FALSE(screen.cursor_visible()) << "a cursor on the help";
         std::ofstream(keys.path(), std::ios::app) << 'x';
         ASSERT_TRUE(read_until(graph)) << screen.text();
         std::ofstream(keys.path(), std::ios::app) << 'g';
