@@ -196,16 +196,20 @@ inline std::string wczytaj_plik(const char* nazwa, std::string& tekst)
     return std::string();
 }
 
-// Whether `tekst` is the game's dialogue: its first word is a number, as
-// the game reads it. No pattern format begins so.
+// Whether `tekst` is the game's dialogue: its first word is a whole
+// number, as the game reads it. No pattern format begins so: RLE's runs
+// without a header may begin with a count, but a letter follows it.
 inline bool to_dialog(const std::string& tekst)
 {
-    const std::size_t i = tekst.find_first_not_of(" \t\r\n\v\f");
+    const std::string_view odstepy = " \t\r\n\v\f";
+    const std::size_t i = tekst.find_first_not_of(odstepy);
     if (i == std::string::npos) {
         return false;
     }
     const std::size_t cyfra = (tekst[i] == '-' || tekst[i] == '+') ? i + 1 : i;
-    return cyfra < tekst.size() && tekst[cyfra] >= '0' && tekst[cyfra] <= '9';
+    const std::size_t za = tekst.find_first_not_of("0123456789", cyfra);
+    return za != cyfra && cyfra < tekst.size() &&
+           (za == std::string::npos || odstepy.find(tekst[za]) != std::string_view::npos);
 }
 
 // The next whole number of `tekst` from `i` on, after white space, as the

@@ -415,6 +415,8 @@ TEST(EditorFile, OpensDialoguesAndPatternFilesAsTheConverterPlacesThem)
         PatternFilesFolder() + "/proba.rle",      PatternFilesFolder() + "/proba.rle.gz",
         PatternFilesFolder() + "/proba.cells",    PatternFilesFolder() + "/proba.lif",
         PatternFilesFolder() + "/proba-105.lif",  PatternsFolder() + "/diehard.rle",
+        // Runs with no header begin with a count, and are no dialogue.
+        PatternFilesFolder() + "/runs-without-header.rle",
     };
     std::vector<std::vector<std::string>> opened;
     for (const std::string& file : files) {

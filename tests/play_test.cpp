@@ -110,6 +110,9 @@ TEST(Play, StartsFromAFileAtOnce)
     for (const Start& start : {
              Start{{szybowiec}, glider},
              Start{{proba}, centred},
+             // Runs with no header begin with a count, and are no dialogue.
+             Start{{PatternFilesFolder() + "/runs-without-header.rle"},
+                   Board::With({{34, 10}, {35, 10}, {34, 11}, {36, 11}})},
              // --at, --rotate and --flip go to the converter, for a dialogue too:
              // mirrored on the whole board, its box, or its cells' box moved.
              Start{{"--flip", szybowiec}, Board::With({{68, 2}, {67, 3}, {69, 4}, {68, 4}, {67, 4}})},
