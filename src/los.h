@@ -136,8 +136,9 @@ inline std::string los_slowami(const Los& los);
 // On x86-64 under Linux the search runs in a copy made for AVX2 too, chosen
 // when the program starts where the processor has it: its words then go
 // four at a time rather than two, with the step made within each copy.
-// Elsewhere it is the one plain copy.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+// Elsewhere it is the one plain copy; so it is with clang, whose chooser of
+// the copies would be defined again in every file that includes this one.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
 #define LOS_KOPIE __attribute__((target_clones("avx2", "default")))
 #define LOS_W_MIEJSCU __attribute__((always_inline))
 #else
