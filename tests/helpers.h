@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <algorithm>
 #include <chrono>
 #include <dirent.h>
 #include <filesystem>
@@ -88,6 +89,7 @@ inline std::vector<Board> BoardsAtRandom(int n, unsigned seed, unsigned one_in)
 {
     std::mt19937 random(seed);
     std::vector<Board> boards;
+    boards.reserve(static_cast<std::size_t>(std::max(n, 0)));
     for (int i = 0; i < n; ++i) {
         boards.push_back(BoardAtRandom(random, one_in));
     }

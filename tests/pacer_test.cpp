@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -28,6 +29,7 @@ const std::string kDialogue = Session::Dialogue(2);
 std::string GameStream(int boards, const std::string& eol = "\n")
 {
     std::vector<Board> each;
+    each.reserve(static_cast<std::size_t>(std::max(boards, 0)));
     for (int i = 0; i < boards; ++i) {
         each.push_back(Board::With({{i % kColumns + 1, i / kColumns + 1}}));
     }
