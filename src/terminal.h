@@ -209,8 +209,6 @@ struct Terminal {
     // And, with it, the settings to take again: they were taken when the
     // program stopped, or the shell may have put its own on meanwhile.
     volatile std::sig_atomic_t tryb_znowu = 0;
-    // Given back for good, at the end, which may yet be stopped.
-    volatile std::sig_atomic_t na_dobre = 0;
     // What the give-back writes, after the settings: the program's own,
     // changed as it draws (set with `na_wyjscie`).
     char oddaj[64] = "";
@@ -316,34 +314,17 @@ inline bool pisz_do(int fd, const char* tekst, std::size_t dlugosc)
     return true;
 }
 
-// Whether a signal that ends the program waits, held back, to come in.
-inline bool koniec_czeka()
-{
-    sigset_t czekaja;
-    if (sigpending(&czekaja) != 0) {
-        return false;
-    }
-    for (const int sygnal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        if (sigismember(&czekaja, sygnal) == 1) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Puts `tryb` on the terminal once the program is in the foreground. From
 // the background (continued by bg, or by a kill -CONT while the shell has
-// the terminal) the terminal stops it for that (SIGTTOU), until fg; the
-// continue's handler may then cut the call short, and it is made again.
-// False if it cannot be made, or if an end waits meanwhile: the shell's
-// `kill %1` sends SIGTERM and then SIGCONT to a stopped job, and the end
-// must come then, not after an fg.
+// the terminal, or before the shell has taken the terminal back from the
+// stop) the terminal stops it for that (SIGTTOU) until fg, after which the
+// call is made again if a handler cut it short: never taken for a refusal.
+// A signal that ends the program, come meanwhile (the shell's `kill %1`
+// sends SIGTERM and SIGCONT), ends it then, the settings as the shell has
+// them.
 inline bool w_pierwszym_planie(const termios& tryb)
 {
     for (;;) {
-        if (koniec_czeka()) {
-            return false;
-        }
         if (tcsetattr(terminal.tty, TCSANOW, &tryb) == 0) {
             return true;
         }
@@ -393,17 +374,15 @@ inline void na_koniec(int sygnal)
 
 // Ctrl-Z: the terminal back and stop; on the continue, the program asked
 // to take the settings again, write its screen and draw anew, which it
-// does from its loop, in the foreground. The caller's alternate screen
-// (`drugi_ekran`) is left for the stop also after the give-back at the end,
-// while the program is still ending, and then taken again here, in the
-// foreground, for the caller that goes on with it.
+// does from its loop, in the foreground. (Outside the wait the stop is
+// held back: one that comes after the give-back at the end is never
+// taken.)
 inline void na_stop(int /*sygnal*/)
 {
     const int blad = errno;
     const bool wziety = terminal.wziety != 0;
-    const bool drugi = terminal.drugi_ekran && (wziety || terminal.na_dobre != 0);
     oddaj_teraz();
-    if (drugi) {
+    if (wziety && terminal.drugi_ekran) {
         oddaj_bez_czekania(ODDAJ_DRUGI_EKRAN, sizeof ODDAJ_DRUGI_EKRAN - 1);
     }
     if (wziety) {
@@ -423,9 +402,6 @@ inline void na_stop(int /*sygnal*/)
     znowu.sa_handler = na_stop;
     znowu.sa_mask = sygnaly_w_stopie();
     (void)sigaction(SIGTSTP, &znowu, nullptr);
-    if (!wziety && drugi && w_pierwszym_planie(terminal.tryb)) {
-        oddaj_bez_czekania(WEZ_DRUGI_EKRAN, sizeof WEZ_DRUGI_EKRAN - 1);
-    }
     terminal.wez_znowu = 1;
     terminal.narysuj_znowu = 1;
     errno = blad;
@@ -521,7 +497,6 @@ inline void oddaj_terminal()
     const sigset_t wszystkie = wszystkie_sygnaly();
     sigset_t przed;
     (void)sigprocmask(SIG_BLOCK, &wszystkie, &przed);
-    terminal.na_dobre = terminal.tty >= 0 ? 1 : 0;
     terminal.tryb_znowu = 0;
     oddaj_teraz();
     (void)sigprocmask(SIG_SETMASK, &przed, nullptr);
