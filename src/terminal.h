@@ -8,7 +8,7 @@
 //
 // Its interface comes first, the same on POSIX and in a Windows console,
 // with the same arguments; its insides come after it, one half for each,
-// and a program needs neither. All its state is in one struct, `terminal`,
+// which no program needs to read. All its state is in one struct, `terminal`,
 // which a program never touches: it changes the terminal only through the
 // functions of the interface. It reads no program's globals: what a program
 // wants written when the terminal is given back is handed to it.
