@@ -255,6 +255,8 @@ std::string program(const char* nazwa)
 volatile pid_t dzieci[2] = {-1, -1};
 volatile std::sig_atomic_t sygnal_konca = 0;
 
+bool rozlaczony();
+
 // The signals that end it all, held back while a program starts.
 sigset_t konczace()
 {
@@ -267,24 +269,35 @@ sigset_t konczace()
 }
 
 // INT, QUIT, TERM and HUP: the end is asked for, and passed on to the
-// programs running. Ctrl-C and Ctrl-\\ reach them from the terminal as well,
-// and a second one changes nothing; SIGTERM and SIGHUP may come to this one
-// alone. One that comes while none runs (after Enter in the editor, after e
-// in the viewer) is seen before the next one starts.
+// programs running, with a continue after it, as the shell's kill sends
+// one: a program stopped meanwhile (by the terminal, for taking it from
+// the background) takes no signal until it is continued. Ctrl-C and
+// Ctrl-\\ reach them from the terminal as well, and a second one changes
+// nothing; SIGTERM and SIGHUP may come to this one alone. One that comes
+// while none runs (after Enter in the editor, after e in the viewer) is
+// seen before the next one starts.
 void na_sygnal_konca(int sygnal)
 {
     sygnal_konca = sygnal;
     for (const pid_t pid : {dzieci[0], dzieci[1]}) {
         if (pid > 0) {
             (void)kill(pid, sygnal);
+            (void)kill(pid, SIGCONT);
         }
     }
 }
 
-// The fields of /proc/PID/stat that say where process `pid` stands: its
-// parent, its process group and its session; false if they cannot be read.
-// Safe in a signal handler: only open, read and close.
-bool gdzie_stoi(pid_t pid, pid_t& rodzic, pid_t& grupa, pid_t& sesja)
+// The fields of /proc/PID/stat that say where process `pid` stands.
+struct Miejsce {
+    char stan = 0;  // 'T' stopped
+    pid_t rodzic = 0;
+    pid_t grupa = 0;
+    pid_t sesja = 0;
+};
+
+// Where process `pid` stands; false if /proc cannot tell. Safe in a signal
+// handler: only open, read and close.
+bool gdzie_stoi(pid_t pid, Miejsce& miejsce)
 {
     char nazwa[32] = "/proc/";
     std::size_t i = 6;
@@ -318,13 +331,15 @@ bool gdzie_stoi(pid_t pid, pid_t& rodzic, pid_t& grupa, pid_t& sesja)
     for (; at < static_cast<std::size_t>(n) && pole < 3; ++at) {
         if (tekst[at] == ' ') {
             ++pole;
+        } else if (pole == -1) {
+            miejsce.stan = tekst[at];
         } else if (pole >= 0 && tekst[at] >= '0' && tekst[at] <= '9') {
             pola[pole] = pola[pole] * 10 + (tekst[at] - '0');
         }
     }
-    rodzic = static_cast<pid_t>(pola[0]);
-    grupa = static_cast<pid_t>(pola[1]);
-    sesja = static_cast<pid_t>(pola[2]);
+    miejsce.rodzic = static_cast<pid_t>(pola[0]);
+    miejsce.grupa = static_cast<pid_t>(pola[1]);
+    miejsce.sesja = static_cast<pid_t>(pola[2]);
     return pole == 3;
 }
 
@@ -341,16 +356,14 @@ bool bez_powloki()
     const pid_t ta_sesja = getsid(0);
     pid_t pid = getppid();
     for (int krok = 0; krok < 64 && pid > 0; ++krok) {
-        pid_t rodzic = 0;
-        pid_t grupa = 0;
-        pid_t sesja = 0;
-        if (!gdzie_stoi(pid, rodzic, grupa, sesja)) {
+        Miejsce miejsce;
+        if (!gdzie_stoi(pid, miejsce)) {
             return false;
         }
-        if (grupa != ta_grupa) {
-            return sesja != ta_sesja;
+        if (miejsce.grupa != ta_grupa) {
+            return miejsce.sesja != ta_sesja;
         }
-        pid = rodzic;
+        pid = miejsce.rodzic;
     }
     return pid <= 0;
 }
@@ -369,7 +382,9 @@ bool bez_powloki()
 // viewer hold a second one back while they stop, and the continue throws
 // away one that comes while a program is stopped. After a stop sent to
 // this program alone, not by the terminal to all of them, the continue
-// may come to it alone too (kill -CONT), and is passed on to them.
+// may come to it alone too (kill -CONT), and is passed on to those still
+// stopped: after fg, which continues the whole job, a second continue
+// would have them take the terminal and draw once more.
 //
 // The stop itself is SIGSTOP, with this handler left in place and Ctrl-Z
 // held back in it: after fg the children may draw and take keys before
@@ -377,10 +392,12 @@ bool bez_powloki()
 // program's own stop had SIGTSTP's action set back to the system's, stopped
 // it at once, before its children had given the terminal back. Held back,
 // it comes to this handler again once this one has returned.
-// No stop if an end has been asked meanwhile (the terminal hung up, say,
-// and the shell gone, when nobody would continue it), nor if every child
-// ended rather than stopped; and none at all in a process group that the
-// system never stops (see `bez_powloki`), where the children go on too.
+// No stop if an end has been asked meanwhile, or the terminal has hung up
+// (the shell gone, when nobody would continue it). A child that ended
+// rather than stopped (Enter in the editor just then) holds the terminal
+// no more, and this one stops as when none runs. None at all in a process
+// group that the system never stops (see `bez_powloki`), where the
+// children go on too.
 void na_ctrl_z(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
 {
     const int blad = errno;
@@ -395,20 +412,10 @@ void na_ctrl_z(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
             (void)kill(pid, SIGTSTP);
         }
     }
-    int dziecko = 0;
-    int stoi = 0;
     for (const pid_t pid : ktore) {
-        if (pid <= 0) {
-            continue;
-        }
-        ++dziecko;
         siginfo_t stan = {};
-        int wynik = 0;
-        while ((wynik = waitid(P_PID, static_cast<id_t>(pid), &stan, WSTOPPED | WEXITED | WNOWAIT)) < 0 &&
+        while (pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &stan, WSTOPPED | WEXITED | WNOWAIT) < 0 &&
                errno == EINTR) {
-        }
-        if (wynik == 0 && stan.si_code == CLD_STOPPED) {
-            ++stoi;
         }
     }
     // An end that comes between the look at it and the stop waits for the
@@ -417,26 +424,25 @@ void na_ctrl_z(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
     sigset_t przed;
     (void)sigprocmask(SIG_BLOCK, &konce, &przed);
     sigset_t czekaja;
-    bool koniec = sygnal_konca != 0;
+    bool koniec = sygnal_konca != 0 || rozlaczony();
     if (sigpending(&czekaja) == 0) {
         for (const int sygnal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
             koniec = koniec || sigismember(&czekaja, sygnal) == 1;
         }
     }
-    if (!koniec && (dziecko == 0 || stoi > 0)) {
+    if (!koniec) {
         (void)raise(SIGSTOP);
     }
     // Continued.
     (void)sigprocmask(SIG_SETMASK, &przed, nullptr);
     for (const pid_t pid : ktore) {
-        if (pid > 0 && !z_terminala) {
+        Miejsce miejsce;
+        if (pid > 0 && !z_terminala && (!gdzie_stoi(pid, miejsce) || miejsce.stan == 'T')) {
             (void)kill(pid, SIGCONT);
         }
     }
     errno = blad;
 }
-
-bool rozlaczony();
 
 // How child `pid` ended. A child that ended as the terminal hung up (its
 // window closed) saw only the end of its keys, and may have ended as on q;
@@ -665,10 +671,7 @@ void zapamietaj_terminal()
 // Gives the terminal back, with the modes undone if `tryby` says a program
 // may have left them on: terminal.h's give-back of the whole screen, which
 // holds every mode that the viewer and the editor take, after the end of a
-// synchronized update and of colour, and then the modes once more: a
-// terminal that keeps the cursor's look with its place, as libvterm does,
-// brings back as it leaves the alternate screen a cursor that was hidden
-// when the screen was taken. As they do, the settings first, and
+// synchronized update and of colour. As they do, the settings first, and
 // then the escapes, never waiting long: behind an output stopped with
 // Ctrl-S, what cannot go out within half a second is given up on, so that
 // a signal still ends it all. Only in the foreground: a program in the
@@ -681,7 +684,7 @@ void oddaj_sesje(bool tryby)
     }
     (void)tcsetattr(tty, TCSANOW, &tryb_terminala);
     if (tryby || ekran_sesji) {
-        const std::string oddaj = std::string(KLATKA_PO) + ZWYKLE + ODDAJ_EKRAN + ODDAJ_TRYBY;
+        const std::string oddaj = std::string(KLATKA_PO) + ZWYKLE + ODDAJ_EKRAN;
         pisz_bez_czekania(tty, oddaj.data(), oddaj.size());
     }
 }

@@ -151,17 +151,20 @@ constexpr char KLATKA_PO[] = "\x1b[?2026l";
 // has none (GNU screen's `altscreen off`, tmux's `alternate-screen off`)
 // draws on the shell's screen, where nothing of it must stay; one that has
 // it shows the shell's screen as it was, the clear being the alternate
-// screen's.
+// screen's. The cursor is shown once the alternate screen is left: a
+// terminal that keeps the cursor's look with its place, as libvterm does,
+// brings back as it leaves it the cursor as it was when the screen was
+// taken, hidden if it was taken again while shown (after a continue).
 constexpr char WEZ_EKRAN[] = "\x1b[?1049h\x1b[?25l";
 constexpr char WEZ_MYSZ[] = "\x1b[?1002h\x1b[?1006h";
-constexpr char ODDAJ_EKRAN[] = "\x1b[?1006l\x1b[?1002l\x1b[?25h\x1b[H\x1b[2J\x1b[?1049l";
+constexpr char ODDAJ_EKRAN[] = "\x1b[?1006l\x1b[?1002l\x1b[H\x1b[2J\x1b[?1049l\x1b[?25h";
 // On the caller's alternate screen (`drugi_ekran`): the cursor and the mouse
 // alone, taken and given back, and the alternate screen itself only left
 // for a stop and taken again after it.
 constexpr char UKRYJ_KURSOR[] = "\x1b[?25l";
 constexpr char ODDAJ_TRYBY[] = "\x1b[?1006l\x1b[?1002l\x1b[?25h";
 constexpr char WEZ_DRUGI_EKRAN[] = "\x1b[?1049h";
-constexpr char ODDAJ_DRUGI_EKRAN[] = "\x1b[H\x1b[2J\x1b[?1049l";
+constexpr char ODDAJ_DRUGI_EKRAN[] = "\x1b[H\x1b[2J\x1b[?1049l\x1b[?25h";
 
 // Writes `tekst` to `fd`, never waiting long: whatever cannot go out within
 // half a second (the output stopped with Ctrl-S, or gone) is given up on.

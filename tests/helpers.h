@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 #include <vector>
 
 inline const std::string kBeginUpdate = "\x1b[?2026h";
@@ -196,6 +198,10 @@ public:
         : terminal_(Input::Terminal, WithEnvironment(environment, under, PlayCommand(arguments)))
     {
     }
+    // Another program on the terminal, run by `command`: the editor alone,
+    // say.
+    struct Command {};
+    Playing(Command, const std::vector<std::string>& command) : terminal_(Input::Terminal, command) {}
     // bash on the terminal, interactive and so with job control, as a
     // player's shell, which writes its prompt, "$ ", and its word of a stop
     // to the terminal too.
@@ -320,14 +326,14 @@ private:
     std::string path_;
 };
 
-// How many processes of the process group `group` are alive, not counting
-// those that have ended and wait to be collected by their parent.
-inline int LiveProcessesIn(pid_t group)
+// The states of the processes of the process group `group`, as /proc shows
+// them: 'R' or 'S' running, 'T' stopped, 'Z' ended and not yet collected.
+inline std::vector<char> StatesIn(pid_t group)
 {
-    int live = 0;
+    std::vector<char> states;
     DIR* processes = opendir("/proc");
     if (processes == nullptr) {
-        return -1;
+        return states;
     }
     while (const dirent* entry = readdir(processes)) {
         if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) {
@@ -344,10 +350,23 @@ inline int LiveProcessesIn(pid_t group)
         char state = 0;
         long parent = 0;
         long its_group = 0;
-        if (fields >> state >> parent >> its_group && its_group == group && state != 'Z' && state != 'X') {
-            ++live;
+        if (fields >> state >> parent >> its_group && its_group == group) {
+            states.push_back(state);
         }
     }
     closedir(processes);
-    return live;
+    return states;
+}
+
+// How many processes of the process group `group` are alive, not counting
+// those that have ended and wait to be collected by their parent.
+// -1 where /proc cannot be read.
+inline int LiveProcessesIn(pid_t group)
+{
+    if (access("/proc/self/stat", R_OK) != 0) {
+        return -1;
+    }
+    const std::vector<char> states = StatesIn(group);
+    return static_cast<int>(
+        std::count_if(states.begin(), states.end(), [](char state) { return state != 'Z' && state != 'X'; }));
 }

@@ -377,4 +377,79 @@ TEST(PlayStopped, CtrlZStopsItAllWhenAProgramMissedTheStop)
     ExpectTerminalGivenBack(play.screen());
 }
 
+// Ctrl-Z under bash while the editor ends (Enter there just then) stops
+// the one command all the same, once the editor has ended: none of its
+// programs holds the terminal any more, and fg goes on to the game. It went
+// on at once, as if no Ctrl-Z had come. The editor here is a script that
+// ignores SIGTSTP and ends on a line typed after the Ctrl-Z, so that the
+// one command is waiting for its stop when it ends.
+TEST(PlayStopped, CtrlZWhileAProgramEndsStopsItAll)
+{
+    SKIP_ON_WINDOWS();
+    const Folder folder;
+    const std::string graj = folder.path() + "/gra-w-zycie-graj";
+    std::filesystem::copy_file(PlayCommand().back(), graj);
+    std::filesystem::permissions(graj, std::filesystem::perms::owner_all);
+    std::filesystem::create_symlink(PacerCommand().back(), folder.path() + "/gra-w-zycie-wolno");
+    std::filesystem::create_symlink(ProgramPath(), folder.path() + "/gra-w-zycie");
+    const std::string editor = folder.path() + "/gra-w-zycie-edytor";
+    std::ofstream(editor) << "#!/bin/sh\ntrap '' TSTP\necho re''ady > /dev/tty\nread line < /dev/tty\necho 3 3\necho 0\n";
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+
+    Playing play(Playing::InAShell{});
+    ASSERT_TRUE(play.terminal().started());
+    const auto prompt = [&] { return EndsWith(play.received(), "$ "); };
+    ASSERT_TRUE(play.Until(prompt, seconds(10))) << play.screen().text();
+    std::size_t from = play.received().size();
+    play.terminal().TypeAtTerminal(ShellQuote(graj) + "\r");
+    ASSERT_TRUE(play.Until([&] { return play.received().find("ready", from) != std::string::npos; }, seconds(10)))
+        << play.screen().text();
+    const std::vector<pid_t> children = ChildrenOf(play.terminal().pid());
+    ASSERT_EQ(children.size(), 1U);
+    const pid_t one = children.front();
+    play.terminal().TypeAtTerminal("\x1a");
+    ASSERT_TRUE(Within(play, seconds(10), [&] { return SystemCallOf(one) == SYS_waitid || SystemCallOf(one) == -1; }))
+        << "not waiting for the editor's stop";
+    from = play.received().size();
+    play.terminal().TypeAtTerminal("\r");
+    ASSERT_TRUE(play.Until(
+        [&] { return play.received().find("Stopped", from) != std::string::npos && prompt(); }, seconds(10)))
+        << "not stopped:\n" << play.screen().text();
+    play.terminal().TypeAtTerminal("fg\r");
+    ASSERT_TRUE(play.Until([&] { return play.Generation() >= 1; })) << play.screen().text();
+    play.terminal().TypeAtTerminal("q");
+    ASSERT_TRUE(play.Until([&] { return !play.screen().alternate_screen() && prompt(); }, seconds(10)))
+        << play.screen().text();
+    ExpectTerminalGivenBack(play.screen());
+}
+
+// A continue while it runs (kill -CONT, with no stop before it) has the
+// editor take the screen again, the cursor hidden: after q the cursor is
+// shown all the same, in the editor alone and under the one command. A
+// terminal that keeps the cursor's look with its place, as libvterm does,
+// brought the hidden cursor back as the alternate screen was left after
+// the cursor had been shown.
+TEST(PlayEnded, CursorShownAfterAContinueWhileRunning)
+{
+    SKIP_ON_WINDOWS();
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "the editor alone" : "the editor under the one command");
+        Playing play(Playing::Command{},
+                     alone ? std::vector<std::string>{"sh", "-c", ShellWords(EditorCommand()) + " > /dev/null"}
+                           : PlayCommand());
+        ASSERT_TRUE(play.terminal().started());
+        ASSERT_TRUE(play.Until([&] { return play.screen().line(kRows).rfind("kolumna ", 0) == 0; }))
+            << play.screen().text();
+        const std::size_t from = play.received().size();
+        kill(-play.terminal().pid(), SIGCONT);
+        ASSERT_TRUE(play.Until([&] { return play.received().find("\x1b[?1049h", from) != std::string::npos; }))
+            << "not taken again";
+        play.terminal().TypeAtTerminal("q");
+        const int status = play.terminal().WaitForExit(seconds(10));
+        EXPECT_NE(status, -1) << "still running";
+        play.For(milliseconds(100));
+        ExpectTerminalGivenBack(play.screen());
+    }
+}
+
 }  // namespace
