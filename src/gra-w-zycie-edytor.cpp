@@ -46,8 +46,11 @@
 #include <string>
 #include <vector>
 
+#include "klawisze.h"
 #include "pliki.h"
 #include "terminal.h"
+
+using namespace klawisze_edytora;
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -391,70 +394,23 @@ void otworz(const char* plik, const Polozenie& gdzie)
 
 // === The keys ==============================================================
 //
-// Every key is said once, in KLAWISZE: its name, its hint on the line of
-// the keys, its line in the help, and the bytes that press it with what each
-// does. The line of the keys, the help (?), the switch (z_litery) and the
-// usage text (--help) are all made from it.
-
-enum Czynnosc { ZADEN, LEWO, PRAWO, GORA, DOL, ZYCIE, CZYSC, LOSOWO, COFNIJ, ZAPISZ, START, WYJSCIE, POMOC };
-
-struct Klawisz {
-    const char* nazwa;       // as the help names it, "spacja, x"
-    const char* podpowiedz;  // its hint, or null
-    int miejsce;             // the hint's place on the line of the keys, from 1, the most needed first;
-                             // 0 on the status line above it
-    const char* pomoc;       // what it does, in the help; a second line after '\n'
-    const char* litery;      // the bytes that press it (Esc the ESC byte alone; an arrow as h j k l)
-    Czynnosc co[4];          // what each of them does, or the first for all
-};
-
-constexpr Klawisz KLAWISZE[] = {
-    {"strzalki, h j k l", "strzalki, hjkl: ruch", 8, "przesuwaja kursor o jedna komorke", "hlkj",
-     {LEWO, PRAWO, GORA, DOL}},
-    {"spacja, x", "spacja: zycie", 1, "ozywia komorke albo ja usmierca", " x", {ZYCIE}},
-    {"lewy przycisk myszy", "mysz: lewy rysuje, prawy zmazuje", 9, "ozywia komorke; ciagniety rysuje", "", {}},
-    {"prawy przycisk myszy", nullptr, 0, "usmierca komorke; ciagniety zmazuje", "", {}},
-    {"c", "c: czysc", 2, "czysci plansze", "c", {CZYSC}},
-    {"r", "r: losowo", 3, "wypelnia losowo, kazda komorka zywa z szansa 1/2", "r", {LOSOWO}},
-    {"u", "u: cofnij", 4, "cofa zmiane, raz za razem, az do planszy z poczatku", "u", {COFNIJ}},
-    {"z", "z: zapisz", 7,
-     "zapisuje plansze jako RLE, do gra-w-zycie-0.rle\n"
-     "w biezacym katalogu (albo -2, -3: nic nie nadpisuje)",
-     "z", {ZAPISZ}},
-    {"Enter", "Enter: start", 5, "zaczyna gre", "\r\n", {START}},
-    {"q, Esc", "q: wyjscie", 6, "wychodzi", "q\x1b", {WYJSCIE}},
-    {"?", "?: pomoc", 0, "wszystkie klawisze na jednym ekranie", "?", {POMOC}},
-};
+// Every key is said once, in KLAWISZE_EDYTORA (in klawisze.h, where
+// gra-w-zycie-graj's --help reads it too): its name, its hint on the line
+// of the keys, its line in the help, and the bytes that press it with what
+// each does. The line of the keys, the help (?), the switch (z_litery) and
+// the usage text (--help) are all made from it.
 
 // What the byte `c` does, from the table.
 Czynnosc z_litery(unsigned char c)
 {
-    for (const Klawisz& k : KLAWISZE) {
-        for (std::size_t i = 0; c != 0 && k.litery[i] != '\0'; ++i) {
-            if (static_cast<unsigned char>(k.litery[i]) == c) {
-                return k.co[i] != ZADEN ? k.co[i] : k.co[0];
-            }
-        }
-    }
-    return ZADEN;
+    return z_litery(KLAWISZE_EDYTORA, c);
 }
 
 // The lines of the help: each key's name, then what it does, the second
 // line of it under the first.
 std::vector<std::string> linie_pomocy()
 {
-    std::vector<std::string> linie;
-    for (const Klawisz& k : KLAWISZE) {
-        std::string nazwa = k.nazwa;
-        nazwa.resize(std::max<std::size_t>(nazwa.size() + 2, 22), ' ');
-        const std::string pomoc = k.pomoc;
-        const std::size_t drugi = pomoc.find('\n');
-        linie.push_back("  " + nazwa + pomoc.substr(0, drugi));
-        if (drugi != std::string::npos) {
-            linie.push_back(std::string(24, ' ') + pomoc.substr(drugi + 1));
-        }
-    }
-    return linie;
+    return linie_pomocy(KLAWISZE_EDYTORA, NAZWY_EDYTORA, kazdy<Czynnosc>);
 }
 
 // The hints, the most needed first, as many as fit whole in `szerokosc`
@@ -462,19 +418,7 @@ std::vector<std::string> linie_pomocy()
 // never cuts one in the middle.
 std::string linia_klawiszy(std::size_t szerokosc)
 {
-    std::string linia;
-    for (int miejsce = 1;; ++miejsce) {
-        const auto jest = std::find_if(std::begin(KLAWISZE), std::end(KLAWISZE),
-                                       [miejsce](const Klawisz& k) { return k.miejsce == miejsce; });
-        if (jest == std::end(KLAWISZE)) {
-            return linia;
-        }
-        const std::string dalej = (linia.empty() ? "" : "  ") + std::string(jest->podpowiedz);
-        if (linia.size() + dalej.size() > szerokosc) {
-            return linia;
-        }
-        linia += dalej;
-    }
+    return podpowiedzi(KLAWISZE_EDYTORA, szerokosc, [](const Klawisz<Czynnosc>& k) { return k.miejsce; });
 }
 
 // === The screen ============================================================
@@ -534,7 +478,7 @@ std::string linia_stanu()
 {
     std::string linia = "kolumna " + std::to_string(E.x + 1) + "  rzad " + std::to_string(E.y + 1) + "  zywe " +
                         std::to_string(ile_zywych());
-    for (const Klawisz& k : KLAWISZE) {
+    for (const Klawisz<Czynnosc>& k : KLAWISZE_EDYTORA) {
         if (k.miejsce == 0 && k.podpowiedz != nullptr &&
             linia.size() + 2 + std::strlen(k.podpowiedz) <= static_cast<std::size_t>(W.kolumny)) {
             linia += std::string("  ") + k.podpowiedz;

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "klawisze.h"
 #include "terminal.h"
 
 #ifndef _WIN32
@@ -839,35 +840,39 @@ std::vector<std::string> edytor(const std::string& plik)
     return slowa;
 }
 
-constexpr char UZYCIE[] =
-    "Uzycie: gra-w-zycie-graj [--at KOLUMNA RZAD] [--rotate]... [--flip] [PLIK]\n"
-    "       echo -1 | gra-w-zycie-graj -\n"
-    "\n"
-    "Gra w zycie w jednym poleceniu. Bez PLIKU otwiera edytor planszy\n"
-    "(gra-w-zycie-edytor); Enter zaczyna gre, ktora pokazuje gra-w-zycie-wolno.\n"
-    "Z PLIKIEM (dialog gry, jak wzory/*.txt, albo wzor RLE, .cells, .lif) gra\n"
-    "zaczyna sie od razu. W czasie gry e otwiera edytor na pokazanej planszy,\n"
-    "a Enter zaczyna od niej nowa gre; q konczy wszystko. PLIK - to dialog\n"
-    "ze standardowego wejscia (z opcjami: wzor, jak go czyta gra-w-zycie-wzor).\n"
-    "\n"
-    "W edytorze: strzalki albo h j k l ruch, spacja komorka, mysz rysuje, c czysc,\n"
-    "r losowo, u cofnij, z zapisz, Enter start, q wyjscie; wszystkie klawisze:\n"
-    "? w edytorze albo gra-w-zycie-edytor --help.\n"
-    "W czasie gry: spacja pauza, n krok, b wstecz, r od nowa, z zapisz, k kolor,\n"
-    "+ - tempo, g wykres, e edycja, q koniec; wszystkie: ? w czasie gry albo\n"
-    "gra-w-zycie-wolno --help.\n"
-    "\n"
-    "  --at KOLUMNA RZAD  lewy gorny rog wzoru z PLIKU w tej kolumnie (1-70) i\n"
-    "                     rzedzie (1-20)\n"
-    "  --rotate           obrot wzoru o cwierc w prawo (mozna kilka razy)\n"
-    "  --flip             odbicie wzoru lewo-prawo\n"
-    "                     (tak jak w gra-w-zycie-wzor, w podanej kolejnosci)\n"
-    "  -h, --help         ten opis\n"
-    "  --version          wersja\n";
+// The usage text, with the keys of the editor and of the game from their
+// tables.
+std::string uzycie()
+{
+    return "Uzycie: gra-w-zycie-graj [--at KOLUMNA RZAD] [--rotate]... [--flip] [PLIK]\n"
+           "       echo -1 | gra-w-zycie-graj -\n"
+           "\n"
+           "Gra w zycie w jednym poleceniu. Bez PLIKU otwiera edytor planszy\n"
+           "(gra-w-zycie-edytor); Enter zaczyna gre, ktora pokazuje gra-w-zycie-wolno.\n"
+           "Z PLIKIEM (dialog gry, jak wzory/*.txt, albo wzor RLE, .cells, .lif) gra\n"
+           "zaczyna sie od razu. W czasie gry e otwiera edytor na pokazanej planszy,\n"
+           "a Enter zaczyna od niej nowa gre; q konczy wszystko. PLIK - to dialog\n"
+           "ze standardowego wejscia (z opcjami: wzor, jak go czyta gra-w-zycie-wzor).\n"
+           "\n"
+           "W edytorze:\n" +
+           tekst_pomocy(klawisze_edytora::KLAWISZE_EDYTORA, klawisze_edytora::NAZWY_EDYTORA,
+                        kazdy<klawisze_edytora::Czynnosc>) +
+           "W czasie gry:\n" +
+           tekst_pomocy(KLAWISZE_WIDZA, NAZWY_WIDZA, kazdy<Widz>) +
+           "\n"
+           "  --at KOLUMNA RZAD  lewy gorny rog wzoru z PLIKU w tej kolumnie (1-70) i\n"
+           "                     rzedzie (1-20)\n"
+           "  --rotate           obrot wzoru o cwierc w prawo (mozna kilka razy)\n"
+           "  --flip             odbicie wzoru lewo-prawo\n"
+           "                     (tak jak w gra-w-zycie-wzor, w podanej kolejnosci)\n"
+           "  -h, --help         ten opis\n"
+           "  --version          wersja\n";
+}
 
 int main(int argc, char** argv)
 {
-    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, UZYCIE, opcje_polozenia(gdzie, PROGRAM));
+    const std::string tekst_uzycia = uzycie();
+    const char* plik = najwyzej_jeden_plik(argc, argv, PROGRAM, tekst_uzycia.c_str(), opcje_polozenia(gdzie, PROGRAM));
     if (plik == nullptr && !gdzie.slowa.empty()) {
         zle_argumenty(PROGRAM, "--at, --rotate i --flip ustawiaja wzor z PLIKU: podaj go");
     }

@@ -65,6 +65,7 @@
 #include <string>
 
 #include "los.h"
+#include "klawisze.h"
 #include "pliki.h"
 #include "terminal.h"
 
@@ -151,6 +152,10 @@ struct Komunikat {
 struct Klawiatura {
     bool wziety = false;  // the terminal was asked for its keys, once
     bool klawisze = false;  // keys are read, and the status line shown
+    // The bytes typed and not yet taken: an escape sequence cut short, which
+    // may come whole until `zalegle_do`.
+    std::string zalegle;
+    Zegar::time_point zalegle_do;
 };
 
 // Where the boards go: standard output, and whether it is a terminal; see
@@ -702,40 +707,6 @@ void zapisz()
     powiedz(zapisz_rle(wolno.pokazana.plansza, wolno.pokazana.pokolenie, "", ""));
 }
 
-// === The keys ==============================================================
-//
-// Read from the terminal itself, not from standard input, which is the
-// game's pipe, and only once the boards have begun: while the cells are
-// being typed, the terminal is left as it is. For them the terminal's line
-// mode and echo go off, and nothing else, so Ctrl-C still stops both
-// programs and Ctrl-Z suspends them. The settings found are put back on
-// every way out: at exit (q, the end of the input, the output gone) and in
-// the handlers of the signals that end or stop the program. After a stop
-// the keys are taken again and the board drawn once more.
-
-// terminal.h takes the terminal and gives it back, and holds its state;
-// the viewer asks it for the keys alone, read between boards, and draws on
-// standard output.
-
-// Takes the controlling terminal for keys, if there is one, and with it the
-// alternate screen that the caller has taken, if `drugi_ekran` says so, for
-// a stop.
-bool wez_klawisze(bool drugi_ekran)
-{
-    Prosba prosba;
-    prosba.bez_czekania = true;
-    prosba.drugi_ekran = drugi_ekran;
-    prosba.na_wyjsciu = true;
-    return wez_terminal(prosba);
-}
-
-// The next byte typed, or 0 if none is waiting.
-char klawisz()
-{
-    char c = 0;
-    return czytaj_klawisze(&c, 1) == 1 ? c : '\0';
-}
-
 // === The screen ============================================================
 
 // Around a board on a terminal, a synchronized update (KLATKA_PRZED and
@@ -744,23 +715,58 @@ constexpr char RESZTA_RZEDU[] = "\x1b[K";
 constexpr char RESZTA_EKRANU[] = "\x1b[J";
 
 
-// The status line: the generation, the live cells, the pace, the fate once
-// it is known, "?: pomoc", and the keys. The words "pokolenie N", the pace
-// as "N/s" and the fate stand as they are, for a person and for a script,
-// and are never cut, nor is "?: pomoc" in a window of 80 columns. After
-// them, the keys, the most needed first, as far as the window has room:
-// under gra-w-zycie-graj e and q, which lead on from there. For a few
+// Where the hint of key `k` stands on the status line now, or 0 if it is
+// not there: while paused, the way on first; under gra-w-zycie-graj, e and
+// q, which lead on from there, and e is a key only there; then the rest in
+// the places of their table. ?'s stands before them all.
+int miejsce_podpowiedzi(const Klawisz<Widz>& k)
+{
+    const bool pauza = wolno.tempo.pauza;
+    const bool z_edycja = wolno.opcje.do_edycji != nullptr;
+    switch (k.co[0]) {
+    case Widz::dalej:
+        return pauza ? 1 : 0;
+    case Widz::pauza:
+        return pauza ? 0 : k.miejsce + 3;
+    case Widz::edycja:
+        return z_edycja ? 2 : 0;
+    case Widz::koniec:
+        return z_edycja ? 3 : k.miejsce + 3;
+    case Widz::pomoc:
+        return 0;
+    default:
+        return k.miejsce + 3;
+    }
+}
+
+// The hint of the key that does `co`.
+const char* podpowiedz(Widz co)
+{
+    for (const Klawisz<Widz>& k : KLAWISZE_WIDZA) {
+        if (k.co[0] == co) {
+            return k.podpowiedz;
+        }
+    }
+    return "";
+}
+
+// The status line in a window `kolumny` wide: the generation, the live
+// cells, the pace, the fate once it is known, "?: pomoc", and the keys.
+// The words "pokolenie N", the pace as "N/s" and the fate stand as they
+// are, for a person and for a script, and are never cut, nor is "?: pomoc"
+// in a window of 80 columns. After them, the keys' hints, the most needed
+// first (see miejsce_podpowiedzi), each only if it fits whole. For a few
 // seconds a message stands in place of the fate and the keys, so that it
 // is read whole. While the help is shown, the way back stands in place of
 // "?: pomoc" and the keys.
-int status(char* dokad, std::size_t miejsce)
+int status(char* dokad, std::size_t miejsce, int kolumny)
 {
     char tempo_tekst[32];
     (void)std::snprintf(tempo_tekst, sizeof tempo_tekst, "%.4g/s", wolno.tempo.na_sekunde);
     std::string linia = "pokolenie " + std::to_string(wolno.pokazana.pokolenie) + "  zywe " +
                         std::to_string(wolno.pokazana.zywe) + "  " + (wolno.tempo.pauza ? "pauza" : tempo_tekst);
     if (wolno.komunikat.tekst[0] != '\0' && !wolno.widok.pomoc) {
-        linia = linia + "  ?: pomoc  " + wolno.komunikat.tekst;
+        linia.append("  ").append(podpowiedz(Widz::pomoc)).append("  ").append(wolno.komunikat.tekst);
     } else {
         const std::string los = los_slowami();
         if (!los.empty()) {
@@ -768,13 +774,16 @@ int status(char* dokad, std::size_t miejsce)
         }
         if (wolno.widok.pomoc) {
             linia += "  dowolny klawisz: powrot";
-            return std::snprintf(dokad, miejsce, "%s", linia.c_str());
+        } else {
+            linia.append("  ").append(podpowiedz(Widz::pomoc));
+            const std::size_t zostalo = static_cast<std::size_t>(std::max(kolumny, 0));
+            const std::string klawisze = zostalo > linia.size() + 2
+                                             ? podpowiedzi(KLAWISZE_WIDZA, zostalo - linia.size() - 2, miejsce_podpowiedzi)
+                                             : std::string();
+            if (!klawisze.empty()) {
+                linia += "  " + klawisze;
+            }
         }
-        linia += "  ?: pomoc";
-        linia += wolno.opcje.do_edycji != nullptr ? "  e: edycja  q: koniec  spacja: " : "  spacja: ";
-        linia += wolno.tempo.pauza ? "dalej" : "pauza";
-        linia += wolno.opcje.do_edycji != nullptr ? "  n: krok  b: wstecz" : "  n: krok  b: wstecz  q: koniec";
-        linia += "  r: od nowa  z: zapisz  +/-: tempo  k: kolor  >: do konca  g: wykres";
     }
     return std::snprintf(dokad, miejsce, "%s", linia.c_str());
 }
@@ -855,7 +864,7 @@ char* klatka_terminala(char* klatka, int rzedy, int kolumny, bool pierwsza)
         ostatnia = RZEDY + 1;
         gdzie = na_linie(gdzie, ostatnia);
         char tekst[256];
-        const int dlugosc = std::min(std::max(status(tekst, sizeof tekst), 0), std::min(kolumny, 255));
+        const int dlugosc = std::min(std::max(status(tekst, sizeof tekst, kolumny), 0), std::min(kolumny, 255));
         std::memcpy(gdzie, tekst, static_cast<std::size_t>(dlugosc));
         gdzie += dlugosc;
         // In a line just filled, the cursor waits on its last column, where
@@ -954,27 +963,12 @@ std::string rzad_wykresu(const Slupki& s, int y, int wysokosc, int kolumny, bool
 
 std::vector<std::string> ekran_pomocy()
 {
-    std::vector<std::string> linie = {
-        "Klawisze w czasie gry",
-        "",
-        "  spacja  pauza (linia stanu mowi wtedy pauza i spacja: dalej) i dalej",
-        "  n       w pauzie nastepne pokolenie; kazde nacisniecie to krok",
-        "  b       pauza i poprzednie pokolenie, raz za razem (ostatnie 100 352",
-        "          sa zachowane)",
-        "  r       od nowa, od pokolenia 0, w biegu albo w pauzie jak przedtem",
-        "  >       do konca: pauza i pokolenie, od ktorego gra sie powtarza (zanim",
-        "          to wiadomo, ostatnie dotad przeczytane)",
-        "  g       wykres zywych komorek pokolen w miejscu planszy, i z powrotem",
-        "  z       zapisuje pokazana plansze jako RLE do gra-w-zycie-<pokolenie>.rle",
-        "          w biezacym katalogu",
-        "  k       kolory wylaczone i wlaczone",
-        "  + / -   szybciej / wolniej: 0.1, 0.2, 0.5, 1, 2, 5 ... 1000 na sekunde",
-    };
-    if (wolno.opcje.do_edycji != nullptr) {
-        linie.emplace_back("  e       powrot do edytora z pokazana plansza; Enter zaczyna od niej nowa gre");
+    std::vector<std::string> linie = {"Klawisze w czasie gry", ""};
+    for (std::string& linia : linie_pomocy(KLAWISZE_WIDZA, NAZWY_WIDZA, [](const Klawisz<Widz>& k) {
+             return k.co[0] != Widz::edycja || wolno.opcje.do_edycji != nullptr;
+         })) {
+        linie.push_back(std::move(linia));
     }
-    linie.emplace_back("  q       koniec");
-    linie.emplace_back("  ?       ta pomoc");
     return linie;
 }
 
@@ -1192,7 +1186,7 @@ void pokaz_w_konsoli(const char* tekst, std::size_t dlugosc, bool jest_plansza)
         stan.srWindow.Bottom - stan.srWindow.Top + 1 > RZEDY) {
         char linia[256];
         const int szerokosc = stan.srWindow.Right - stan.srWindow.Left + 1;
-        const int ile = std::min(std::max(status(linia, sizeof linia), 0), std::min(szerokosc, 255));
+        const int ile = std::min(std::max(status(linia, sizeof linia, szerokosc), 0), std::min(szerokosc, 255));
         const COORD pod = {0, static_cast<SHORT>(stan.srWindow.Top + RZEDY)};
         DWORD zapisane = 0;
         (void)WriteConsoleOutputCharacterA(dokad, linia, static_cast<DWORD>(ile), pod, &zapisane);
@@ -1320,6 +1314,10 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
         czas = true;  // until the message goes
         kiedy = wolno.komunikat.do_kiedy;
     }
+    if (!wolno.klawiatura.zalegle.empty() && (!czas || wolno.klawiatura.zalegle_do < kiedy)) {
+        czas = true;  // until a sequence cut short is taken as it is
+        kiedy = wolno.klawiatura.zalegle_do;
+    }
     const Czekanie wynik = czekaj_na_klawisz(czas ? &kiedy : nullptr, wejscie, true);
     if (wynik.bez_wyjscia) {
         std::exit(EXIT_FAILURE);
@@ -1353,40 +1351,173 @@ bool oddaj_plansze()
     return std::fclose(plik) == 0 && dobrze;
 }
 
+// === The keys ==============================================================
+//
+// Read from the terminal itself, not from standard input, which is the
+// game's pipe, and only once the boards have begun: while the cells are
+// being typed, the terminal is left as it is. For them the terminal's line
+// mode and echo go off, and nothing else, so Ctrl-C still stops both
+// programs and Ctrl-Z suspends them. The settings found are put back on
+// every way out: at exit (q, the end of the input, the output gone) and in
+// the handlers of the signals that end or stop the program. After a stop
+// the keys are taken again and the board drawn once more.
+
+// terminal.h takes the terminal and gives it back, and holds its state;
+// the viewer asks it for the keys alone, read between boards, and draws on
+// standard output.
+
+// Takes the controlling terminal for keys, if there is one, and with it the
+// alternate screen that the caller has taken, if `drugi_ekran` says so, for
+// a stop.
+bool wez_klawisze(bool drugi_ekran)
+{
+    Prosba prosba;
+    prosba.bez_czekania = true;
+    prosba.drugi_ekran = drugi_ekran;
+    prosba.na_wyjsciu = true;
+    return wez_terminal(prosba);
+}
+
+// How long an escape sequence cut short may take to come whole; then what
+// came of it is taken as it is.
+constexpr auto RESZTA_SEKWENCJI = std::chrono::milliseconds(50);
+
+// Does what key `co` does, and says in `zmiana` whether the board is to be
+// drawn again. Returns the status to end with, on q or e, or -1 to go on.
+int zrob(Widz co, bool& zmiana)
+{
+    switch (co) {
+    case Widz::pauza:
+        pauza_albo_dalej();
+        break;
+    case Widz::krok:
+        krok_dalej();
+        break;
+    case Widz::wstecz:
+        // Back a generation, paused, as far as they are kept.
+        if (wolno.pokazana.pokolenie > 0) {
+            stoj();
+            przywroc(poprzednia(wolno.pokazana.pokolenie));
+        }
+        break;
+    case Widz::od_nowa:
+        if (wolno.pokazana.pokolenie > 0) {
+            przywroc(0);
+            od_nowa();
+        }
+        break;
+    case Widz::do_konca:
+        if (wolno.pokazana.pokolenie >= 0) {
+            stoj();
+            do_konca();
+        }
+        break;
+    case Widz::zapisz:
+        if (wolno.pokazana.pokolenie >= 0) {
+            zapisz();
+        }
+        break;
+    case Widz::kolor:
+        wolno.widok.kolor = !wolno.widok.kolor;
+        break;
+    case Widz::wykres:
+        wolno.widok.wykres = !wolno.widok.wykres;
+        break;
+    case Widz::pomoc:
+        wolno.widok.pomoc = true;
+        break;
+    case Widz::szybciej:
+        ustaw_tempo(szybciej(wolno.tempo.na_sekunde));
+        break;
+    case Widz::wolniej:
+        ustaw_tempo(wolniej(wolno.tempo.na_sekunde));
+        break;
+    case Widz::koniec:
+        return EXIT_SUCCESS;
+    case Widz::edycja:
+        // Only a board shown can be handed back; if it cannot be written,
+        // the game goes on.
+        if (wolno.opcje.do_edycji != nullptr && wolno.pokazana.pokolenie >= 0 && oddaj_plansze()) {
+            return EDYCJA;
+        }
+        return -1;
+    case Widz::dalej:
+    case Widz::nic:
+        return -1;
+    }
+    zmiana = true;
+    return -1;
+}
+
+// The keys typed since the last look, each a byte or an escape sequence
+// taken whole (see klawisze.h), and the board drawn again after them. The
+// viewer has no use for a sequence, an arrow, a function key or Alt with a
+// key, and passes it over whole, but for the help: while it is shown, any
+// key only takes it away. Returns the status to end with, on q or e, or -1
+// to go on.
+int klawisze()
+{
+    Klawiatura& k = wolno.klawiatura;
+    char porcja[256];
+    for (int n = 0; (n = czytaj_klawisze(porcja, sizeof porcja)) > 0;) {
+        k.zalegle.append(porcja, static_cast<std::size_t>(n));
+        k.zalegle_do = Zegar::now() + RESZTA_SEKWENCJI;
+    }
+    const bool koniec = Zegar::now() >= k.zalegle_do;
+    bool zmiana = false;
+    int wyjscie = -1;
+    std::size_t i = 0;
+    while (i < k.zalegle.size() && wyjscie < 0) {
+        const Sekwencja s = pierwsza_sekwencja(std::string_view(k.zalegle).substr(i), koniec);
+        if (s.rodzaj == Sekwencja::brak) {
+            break;
+        }
+        i += s.dlugosc;
+        if (wolno.widok.pomoc) {
+            wolno.widok.pomoc = false;
+            zmiana = true;
+        } else if (s.rodzaj == Sekwencja::zwykly) {
+            wyjscie = zrob(z_litery(KLAWISZE_WIDZA, static_cast<unsigned char>(s.znak)), zmiana);
+        }
+    }
+    k.zalegle.erase(0, i);
+    if (wyjscie >= 0) {
+        return wyjscie;
+    }
+    if (zmiana) {
+        narysuj_jeszcze_raz();
+    }
+    return -1;
+}
+
 // === Arguments ===============================================================
 
-constexpr char UZYCIE[] =
-    "Uzycie: gra-w-zycie | gra-w-zycie-wolno [--edycja PLIK] [POKOLENIA_NA_SEKUNDE]\n"
-    "       gra-w-zycie | gra-w-zycie-wolno --koniec\n"
-    "\n"
-    "Pokazuje pokolenia gry w zycie tak wolno, by dalo sie je ogladac: 10 na\n"
-    "sekunde albo tyle, ile podasz (od 0.1 do 1000). Na terminalu pod plansza\n"
-    "stoi linia stanu, a klawisze dzialaja tak:\n"
-    "  spacja  pauza i dalej\n"
-    "  n       jedno pokolenie dalej (w pauzie)\n"
-    "  b       jedno pokolenie wstecz (pauza)\n"
-    "  r       od nowa, od pokolenia 0\n"
-    "  z       pokazana plansza do pliku RLE w biezacym katalogu\n"
-    "  k       kolory wylaczone i wlaczone (NO_COLOR: bez kolorow)\n"
-    "  +  -    szybciej i wolniej: 0.1, 0.2, 0.5, 1, 2, 5 ... 1000 na sekunde\n"
-    "  >       do konca: pokolenie, od ktorego gra sie powtarza (pauza)\n"
-    "  g       wykres zywych komorek w miejscu planszy, i z powrotem\n"
-    "  ?       wszystkie klawisze na jednym ekranie\n"
-    "  q       koniec\n"
-    "Gdy tylko wiadomo, jak gra sie skonczy, linia stanu mowi to po tempie:\n"
-    "martwe, stale albo okres P od pokolenia S.\n"
-    "Do potoku albo pliku wszystko idzie bez zmian.\n"
-    "\n"
-    "  --edycja PLIK  e konczy ogladanie i zapisuje pokazana plansze do PLIKU\n"
-    "                 jako dialog gry, ze stanem wyjscia 3 (tak robi gra-w-zycie-graj)\n"
-    "  --drugi-ekran  plansze na drugim ekranie terminala, ktory wzial ten, kto\n"
-    "                 uruchomil ten program, i ktory na koniec zostaje; Ctrl-Z\n"
-    "                 pokazuje na ten czas ekran powloki (tak robi gra-w-zycie-graj)\n"
-    "  --bez-dialogu  powitanie i pytania gry nie sa pokazywane\n"
-    "  --koniec       tylko jedna linia: jak gra sie skonczy; bez plansz i tempa,\n"
-    "                 ze stanem 1, gdy wejscie urwie sie wczesniej albo nie jest gra\n"
-    "  -h, --help     ten opis\n"
-    "  --version      wersja\n";
+// The usage text, with every key from its table.
+std::string uzycie()
+{
+    return "Uzycie: gra-w-zycie | gra-w-zycie-wolno [--edycja PLIK] [POKOLENIA_NA_SEKUNDE]\n"
+           "       gra-w-zycie | gra-w-zycie-wolno --koniec\n"
+           "\n"
+           "Pokazuje pokolenia gry w zycie tak wolno, by dalo sie je ogladac: 10 na\n"
+           "sekunde albo tyle, ile podasz (od 0.1 do 1000). Na terminalu pod plansza\n"
+           "stoi linia stanu, a klawisze dzialaja tak:\n" +
+           tekst_pomocy(KLAWISZE_WIDZA, NAZWY_WIDZA, kazdy<Widz>) +
+           "NO_COLOR albo TERM=dumb: bez kolorow.\n"
+           "Gdy tylko wiadomo, jak gra sie skonczy, linia stanu mowi to po tempie:\n"
+           "martwe, stale albo okres P od pokolenia S.\n"
+           "Do potoku albo pliku wszystko idzie bez zmian.\n"
+           "\n"
+           "  --edycja PLIK  e konczy ogladanie i zapisuje pokazana plansze do PLIKU\n"
+           "                 jako dialog gry, ze stanem wyjscia 3 (tak robi gra-w-zycie-graj)\n"
+           "  --drugi-ekran  plansze na drugim ekranie terminala, ktory wzial ten, kto\n"
+           "                 uruchomil ten program, i ktory na koniec zostaje; Ctrl-Z\n"
+           "                 pokazuje na ten czas ekran powloki (tak robi gra-w-zycie-graj)\n"
+           "  --bez-dialogu  powitanie i pytania gry nie sa pokazywane\n"
+           "  --koniec       tylko jedna linia: jak gra sie skonczy; bez plansz i tempa,\n"
+           "                 ze stanem 1, gdy wejscie urwie sie wczesniej albo nie jest gra\n"
+           "  -h, --help     ten opis\n"
+           "  --version      wersja\n";
+}
 
 // The pace is one number at most. Anything else is told in one line,
 // which does not repeat the argument: it may hold anything, a line break or
@@ -1432,100 +1563,6 @@ void po_sygnalach()
         wolno.komunikat.tekst[0] = '\0';
         narysuj_jeszcze_raz();
     }
-}
-
-// The keys typed since the last look, and the board drawn again after
-// them. Returns the status to end with, on q or e, or -1 to go on.
-int klawisze()
-{
-    bool zmiana = false;
-    for (char c = klawisz(); c != 0; c = klawisz()) {
-        // An escape sequence (an arrow, a function key) is one key, whose
-        // bytes come at once; the viewer has none of them but for the help.
-        const bool sekwencja = c == '\x1b';
-        while (sekwencja && klawisz() != 0) {
-        }
-        if (wolno.widok.pomoc) {
-            // Any key only takes the help away.
-            wolno.widok.pomoc = false;
-            zmiana = true;
-            continue;
-        }
-        if (sekwencja) {
-            continue;
-        }
-        switch (c) {
-        case ' ':
-            pauza_albo_dalej();
-            break;
-        case 'n':
-        case 'N':
-            krok_dalej();
-            break;
-        case 'b':
-        case 'B':
-            // Back a generation, paused, as far as they are kept.
-            if (wolno.pokazana.pokolenie > 0) {
-                stoj();
-                przywroc(poprzednia(wolno.pokazana.pokolenie));
-            }
-            break;
-        case 'r':
-        case 'R':
-            if (wolno.pokazana.pokolenie > 0) {
-                przywroc(0);
-                od_nowa();
-            }
-            break;
-        case '>':
-            if (wolno.pokazana.pokolenie >= 0) {
-                stoj();
-                do_konca();
-            }
-            break;
-        case 'z':
-        case 'Z':
-            if (wolno.pokazana.pokolenie >= 0) {
-                zapisz();
-            }
-            break;
-        case 'k':
-        case 'K':
-            wolno.widok.kolor = !wolno.widok.kolor;
-            break;
-        case 'g':
-        case 'G':
-            wolno.widok.wykres = !wolno.widok.wykres;
-            break;
-        case '?':
-            wolno.widok.pomoc = true;
-            break;
-        case '+':
-            ustaw_tempo(szybciej(wolno.tempo.na_sekunde));
-            break;
-        case '-':
-            ustaw_tempo(wolniej(wolno.tempo.na_sekunde));
-            break;
-        case 'q':
-        case 'Q':
-            return EXIT_SUCCESS;
-        case 'e':
-        case 'E':
-            // Only a board shown can be handed back; if it cannot be
-            // written, the game goes on.
-            if (wolno.opcje.do_edycji != nullptr && wolno.pokazana.pokolenie >= 0 && oddaj_plansze()) {
-                return EDYCJA;
-            }
-            continue;
-        default:
-            continue;
-        }
-        zmiana = true;
-    }
-    if (zmiana) {
-        narysuj_jeszcze_raz();
-    }
-    return -1;
 }
 
 // Whether the game's input is wanted now, once the boards have begun: on a
@@ -1777,10 +1814,11 @@ int tylko_los()
 int main(int argc, char** argv)
 {
     int ile_liczb = 0;  // the pace, if given: one number
+    const std::string tekst_uzycia = uzycie();
     czytaj_argumenty(
         argc, argv,
         {PROGRAM,
-         UZYCIE,
+         tekst_uzycia.c_str(),
          {{"--koniec", [](char** /*slowa*/) { wolno.opcje.koniec = true; }},
           {"--edycja", [](char** slowa) { wolno.opcje.do_edycji = slowa[0]; }, 1, "--edycja chce nazwy pliku"},
           {"--drugi-ekran", [](char** /*slowa*/) { wolno.opcje.drugi_ekran = true; }},

@@ -6,12 +6,13 @@
 // It holds writing every byte to a file or a pipe, the bounded read of a
 // file or of a program's output, saving a board as RLE, the refusals and
 // the cleaning of what they print, the reasons a file cannot be read or
-// written, the programs next to this one, and the reader of the arguments
-// (--help, -h, --version, the options and their refusals). Its functions take boards, names and messages as
-// arguments and keep nothing of their own: each program's own part (its
-// arguments and usage text, the viewer's stream and pace, the editor's keys,
-// the one command's processes) stays in its own file. The terminal is in
-// terminal.h.
+// written, the programs next to this one, the graph's columns, the shape
+// of a table of keys and what is made from it, and the reader of the
+// arguments (--help, -h, --version, the options and their refusals). Its
+// functions take boards, names and messages as arguments and keep nothing
+// of their own: each program's own part (its arguments and usage text, the
+// viewer's stream and pace, the one command's processes) stays in its own
+// file. The tables of keys are in klawisze.h, the terminal in terminal.h.
 //
 // A fuzz harness that includes a program with its own read, write, ppoll and
 // exit in their place reaches the calls here too: this is part of the
@@ -562,6 +563,107 @@ inline const char* kawalek_slupka(int h, int poziom, bool utf8)
         return OSMEGO[h - poziom * 8 - 1];
     }
     return " ";
+}
+
+// === Keys ====================================================================
+//
+// The viewer and the editor each say their keys once, in a table of
+// Klawisz (in klawisze.h, where the one command's --help reads them too):
+// the status line's hints, the help (?), the switch and the usage text are
+// all made from it.
+
+// One key: its name in the help, its hint, where the hint stands, what it
+// does in words, and the bytes that press it with what each does. `Co` is
+// the program's own list of what a key does, whose first, 0, is nothing.
+template <typename Co>
+struct Klawisz {
+    const char* nazwa;       // as the help names it, "spacja, x"; null for none
+    const char* podpowiedz;  // its hint, "spacja: zycie", or null
+    int miejsce;             // the hint's place, from 1, the most needed first; 0 for none, or as the program says
+    const char* pomoc;       // what it does, in the help; a second line after '\n'
+    const char* litery;      // the bytes that press it
+    Co co[4];                // what each of them does, or the first for all
+};
+
+// What the byte `c` does, as `klawisze` say, or nothing.
+template <typename Co, std::size_t N>
+Co z_litery(const Klawisz<Co> (&klawisze)[N], unsigned char c)
+{
+    for (const Klawisz<Co>& k : klawisze) {
+        for (std::size_t i = 0; c != 0 && k.litery[i] != '\0'; ++i) {
+            if (static_cast<unsigned char>(k.litery[i]) == c) {
+                return i < 4 && k.co[i] != Co{} ? k.co[i] : k.co[0];
+            }
+        }
+    }
+    return Co{};
+}
+
+// The help's lines of the keys that `jest` says are there: each name
+// after two spaces, in a column `szerokosc` wide, then what it does, its
+// second line under the first.
+template <typename Co, std::size_t N, typename Jest>
+std::vector<std::string> linie_pomocy(const Klawisz<Co> (&klawisze)[N], std::size_t szerokosc, Jest jest)
+{
+    std::vector<std::string> linie;
+    for (const Klawisz<Co>& k : klawisze) {
+        if (k.nazwa == nullptr || !jest(k)) {
+            continue;
+        }
+        std::string nazwa = k.nazwa;
+        nazwa.resize(std::max(nazwa.size() + 2, szerokosc), ' ');
+        const std::string pomoc = k.pomoc;
+        const std::size_t drugi = pomoc.find('\n');
+        linie.push_back("  " + nazwa + pomoc.substr(0, drugi));
+        if (drugi != std::string::npos) {
+            linie.push_back(std::string(szerokosc + 2, ' ') + pomoc.substr(drugi + 1));
+        }
+    }
+    return linie;
+}
+
+// For every key of a table, there.
+template <typename Co>
+bool kazdy(const Klawisz<Co>& /*k*/)
+{
+    return true;
+}
+
+// The same lines as one text, each ended by a line break, for --help.
+template <typename Co, std::size_t N, typename Jest>
+std::string tekst_pomocy(const Klawisz<Co> (&klawisze)[N], std::size_t szerokosc, Jest jest)
+{
+    std::string tekst;
+    for (const std::string& linia : linie_pomocy(klawisze, szerokosc, jest)) {
+        tekst += linia + "\n";
+    }
+    return tekst;
+}
+
+// The hints, two spaces apart, in the order of their places as `miejsce`
+// gives them (those of no place, 0 or less, left out), as many as fit whole
+// in `szerokosc` columns: a narrow window leaves out the least needed, and
+// never cuts one in the middle.
+template <typename Co, std::size_t N, typename Miejsce>
+std::string podpowiedzi(const Klawisz<Co> (&klawisze)[N], std::size_t szerokosc, Miejsce miejsce)
+{
+    std::vector<const Klawisz<Co>*> po_kolei;
+    for (const Klawisz<Co>& k : klawisze) {
+        if (k.podpowiedz != nullptr && miejsce(k) > 0) {
+            po_kolei.push_back(&k);
+        }
+    }
+    std::stable_sort(po_kolei.begin(), po_kolei.end(),
+                     [&](const Klawisz<Co>* a, const Klawisz<Co>* b) { return miejsce(*a) < miejsce(*b); });
+    std::string linia;
+    for (const Klawisz<Co>* k : po_kolei) {
+        const std::string dalej = (linia.empty() ? "" : "  ") + std::string(k->podpowiedz);
+        if (linia.size() + dalej.size() > szerokosc) {
+            break;
+        }
+        linia += dalej;
+    }
+    return linia;
 }
 
 // === Arguments ===============================================================

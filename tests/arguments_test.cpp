@@ -182,13 +182,13 @@ TEST(ArgumentsReadOnce, ViewersInAnyOrder)
 }
 
 // Each --help says where every key is: the editor's lists z, and the one
-// command's lists the keys of both, or where the rest are.
+// command's lists the keys of both, > among them, each on a line of its
+// own (see keys_test.cpp).
 TEST(CompanionHelp, ListsTheKeys)
 {
     EXPECT_NE(SaidBy(EditorCommand({"--help"})).out.find("\n  z  "), std::string::npos);
     const std::string play = SaidBy(PlayCommand({"--help"})).out;
-    for (const char* said : {"spacja pauza", "e edycja", "z zapisz", "u cofnij", "gra-w-zycie-edytor --help",
-                             "gra-w-zycie-wolno --help"}) {
+    for (const char* said : {"\n  spacja  ", "\n  e  ", "\n  z  ", "\n  >  ", "\n  u  ", "\n  strzalki, h j k l  "}) {
         EXPECT_NE(play.find(said), std::string::npos) << said << " missing in:\n" << play;
     }
 }

@@ -7,6 +7,7 @@
 // fate in the status line, > to it and b and n after it.
 #include "emulator.h"
 #include "helpers.h"
+#include "hints.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -276,7 +277,8 @@ TEST(FateOnTheScreen, SaidAfterThePaceThenShownByGreaterThan)
     ASSERT_TRUE(game.Until([&] { return game.Generation() == 0; })) << game.screen().text();
     game.Press(" ");
     ASSERT_TRUE(game.Until([&] {
-        return game.status().rfind("pokolenie 0  zywe 5  pauza  okres 2 od pokolenia 906  ?: pomoc  spacja: dalej  ", 0) == 0;
+        return game.status() ==
+               StatusLineFor("pokolenie 0  zywe 5  pauza  okres 2 od pokolenia 906", true, false, OnTerminal::kColumns);
     })) << game.screen().text();
     const std::vector<Board> boards = Game(Started("r-pentomino.txt"), 909);
     EXPECT_EQ(game.screen().board(), boards[0]);
@@ -333,9 +335,8 @@ TEST(FateOnTheScreen, GreaterThanShowsTheLastBoardReadWhileTheFateIsNotKnown)
     }
     ASSERT_EQ(shown, 29) << game.screen().text();
     ASSERT_TRUE(game.Until([&] { return game.screen().board() == boards[29]; })) << game.screen().text();
-    EXPECT_EQ(game.status(), "pokolenie 29  zywe " + std::to_string(boards[29].population()) +
-                                 "  pauza  ?: pomoc  spacja: dalej  n: krok  b: wstecz  q: koniec  r: od nowa  "
-                                 "z: zapisz  +/-: tempo  k: kolor  >: do konca  g: wykres");
+    EXPECT_EQ(game.status(),
+              StatusLineFor("pokolenie 29  zywe " + std::to_string(boards[29].population()) + "  pauza", true, false, 160));
     game.Press("b");
     ASSERT_TRUE(game.Until([&] { return game.Generation() == 28 && game.screen().board() == boards[28]; }))
         << game.screen().text();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "emulator.h"
+#include "hints.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -230,14 +231,17 @@ public:
                screen_.line(kRows).find("  zywe " + std::to_string(alive)) != std::string::npos;
     }
     // The generation that the viewer's status line shows, or -1; it offers
-    // the help and then e and q first among its keys, after the fate once
-    // that is known, since the viewer was started by gra-w-zycie-graj; and
-    // it stands on the alternate screen, the session's.
+    // the help and then e and q first among its keys (after the way on,
+    // while paused), after the fate once that is known, since the viewer
+    // was started by gra-w-zycie-graj; and it stands on the alternate
+    // screen, the session's.
     int Generation() const
     {
-        const Status status = ReadStatus(screen_.line(kRows));
-        return screen_.alternate_screen() && status.hints.rfind("?: pomoc  e: edycja  q: k", 0) == 0 ? status.generation
-                                                                                                   : -1;
+        const std::string line = screen_.line(kRows);
+        const std::size_t help = line.find("  ?: pomoc");
+        const bool hints = help != std::string::npos &&
+                           line == StatusLineFor(line.substr(0, help), Paused(), true, OnTerminal::kColumns);
+        return screen_.alternate_screen() && hints ? ReadStatus(line).generation : -1;
     }
     bool Paused() const { return screen_.line(kRows).find("  pauza  ") != std::string::npos; }
 

@@ -5,6 +5,7 @@
 // every byte goes through libvterm.
 #include "emulator.h"
 #include "helpers.h"
+#include "hints.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +46,11 @@ Board Part(const Board& board, int columns, int rows)
     return part;
 }
 
+// The status line of a board shown by the viewer alone, running.
 std::string StatusLine(int generation, int alive, const std::string& pace, int columns)
 {
-    const std::string line = "pokolenie " + std::to_string(generation) + "  zywe " + std::to_string(alive) + "  " +
-                             pace + "  ?: pomoc  spacja: pauza  n: krok  b: wstecz  q: koniec  r: od nowa  z: zapisz  +/-: tempo" +
-                             "  k: kolor  >: do konca  g: wykres";
-    std::string cut = line.substr(0, static_cast<std::size_t>(columns));
-    return cut.erase(cut.find_last_not_of(' ') + 1);
+    return StatusLineFor("pokolenie " + std::to_string(generation) + "  zywe " + std::to_string(alive) + "  " + pace,
+                         false, false, columns);
 }
 
 struct WindowCase {
