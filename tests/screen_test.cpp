@@ -532,4 +532,99 @@ INSTANTIATE_TEST_SUITE_P(Programs, WindowsConsole, testing::Values(
     ConsoleCase{"PacerEndOfInput", InTheConsole::Pacer, Ending::EndOfInput}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+// The console's own buffer, the one that holds the shell's lines, as each
+// program leaves it: the editor shows it again itself as it gives the
+// console back, on q, Enter and Ctrl-C, and writes nothing to it but the
+// dialogue, on Enter, to its standard output, here the console; the
+// viewer, as gra-w-zycie-graj runs it (--bez-dialogu), never blanks it nor
+// writes to it, and alone blanks it once, for the dialogue. Every buffer
+// of a program's own is shown with no cursor. The shim is loaded before
+// the program runs, and logs every buffer shown.
+enum class Owner { Editor, Viewer, ViewerUnderPlay };
+
+struct BufferCase {
+    const char* name;
+    Owner program;
+    char end;  // the key that ends it, or Ctrl-C
+};
+
+void PrintTo(const BufferCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleBuffers : public testing::TestWithParam<BufferCase> {};
+
+TEST_P(ConsoleBuffers, TheConsolesOwnAsEachProgramLeavesIt)
+{
+    if (!WindowsBuild()) {
+        GTEST_SKIP() << "the console API is the Windows build's";
+    }
+    const BufferCase& c = GetParam();
+    const bool editor = c.program == Owner::Editor;
+    const std::string folder = ProgramPath().substr(0, ProgramPath().rfind('/') + 1);
+    const TemporaryFile shim_log("buffers.log");
+    const TemporaryFile keys("buffers.keys");
+    setenv("GRA_W_ZYCIE_SHIM_LOG", WinePath(shim_log.path()).c_str(), 1);
+    setenv("GRA_W_ZYCIE_SHIM_KEYS", WinePath(keys.path()).c_str(), 1);
+    setenv("GRA_W_ZYCIE_SHIM_AT_START", "1", 1);
+    std::vector<std::string> command = ProgramCommand();
+    command.back() = folder + "with-console-shim.exe";
+    command.push_back(WinePath(folder + "console-shim.dll"));
+    command.push_back(WinePath(editor ? EditorCommand().back() : PacerCommand().back()));
+    if (c.program == Owner::ViewerUnderPlay) {
+        command.emplace_back("--bez-dialogu");
+    }
+    OnTerminal program(editor ? Input::Terminal : Input::Pipe, command);
+    unsetenv("GRA_W_ZYCIE_SHIM_AT_START");
+    ASSERT_TRUE(program.started());
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + seconds(60);
+    const auto logged = [&](const std::string& line) {
+        while (Lines(shim_log.path(), line) == 0 && steady_clock::now() < deadline) {
+            (void)program.Read(std::min(deadline, steady_clock::now() + milliseconds(50)));
+        }
+        return Lines(shim_log.path(), line) > 0;
+    };
+    if (!editor) {
+        (void)std::signal(SIGPIPE, SIG_IGN);
+        program.Type(Stream(Game(kBlinker, 5), Session::Dialogue(1), "\r\n"));
+    }
+    ASSERT_TRUE(logged(editor ? "shown a buffer made, with no cursor" : "CreateConsoleScreenBuffer"))
+        << AllLines(shim_log.path()).size() << " lines logged, " << program.errors();
+    if (!editor) {
+        // A board shown, and the keys taken.
+        ASSERT_TRUE(logged("shown a buffer made, with no cursor")) << program.errors();
+    }
+    if (c.end == '\x03') {
+        program.TypeAtTerminal("\x03");
+    } else {
+        std::ofstream(keys.path(), std::ios::app) << c.end;
+    }
+    ASSERT_TRUE(logged("ended")) << "the program did not end";
+    const std::vector<std::string> lines = AllLines(shim_log.path());
+    EXPECT_EQ(Lines(shim_log.path(), "shown a buffer made, with a cursor"), 0) << "a cursor on a buffer of its own";
+    // The viewer alone writes the dialogue there before its blank; Enter,
+    // the dialogue on standard output, here the console.
+    if (c.program != Owner::Viewer && c.end != '\r') {
+        EXPECT_EQ(Lines(shim_log.path(), "write to the console's own buffer"), 0);
+    }
+    EXPECT_EQ(Lines(shim_log.path(), "blanked the console's own buffer"), c.program == Owner::Viewer ? 1 : 0)
+        << "blankings of the console's own buffer, which holds the shell's lines";
+    std::string last_shown;
+    for (const std::string& line : lines) {
+        last_shown = line.rfind("shown ", 0) == 0 ? line : last_shown;
+    }
+    if (editor) {
+        EXPECT_EQ(last_shown, "shown the console's own buffer") << "not shown again as the console was given back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ConsoleBuffers, testing::Values(
+    BufferCase{"EditorQ", Owner::Editor, 'q'},
+    BufferCase{"EditorEnter", Owner::Editor, '\r'},
+    BufferCase{"EditorCtrlC", Owner::Editor, '\x03'},
+    BufferCase{"ViewerQ", Owner::Viewer, 'q'},
+    BufferCase{"ViewerUnderPlayQ", Owner::ViewerUnderPlay, 'q'},
+    BufferCase{"ViewerUnderPlayCtrlC", Owner::ViewerUnderPlay, '\x03'}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

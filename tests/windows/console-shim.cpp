@@ -39,6 +39,10 @@ FillFunction real_fill = nullptr;
 AttributeFunction real_attribute = nullptr;
 constexpr WORD kBackground = BACKGROUND_BLUE;
 HANDLE own_buffer = INVALID_HANDLE_VALUE;  // the console's own, standard output
+HANDLE made[16] = {};  // the screen buffers that the program has made
+int made_count = 0;
+using ShowFunction = BOOL(WINAPI*)(HANDLE);
+ShowFunction real_show = nullptr;
 
 void Log(const char* line)
 {
@@ -99,10 +103,28 @@ HANDLE WINAPI LoggedCreateConsoleScreenBuffer(DWORD access, DWORD share, const S
 {
     Log("CreateConsoleScreenBuffer");
     const HANDLE buffer = real_create(access, share, security, flags, data);
+    if (buffer != INVALID_HANDLE_VALUE && made_count < 16) {
+        made[made_count++] = buffer;
+    }
     if (buffer != INVALID_HANDLE_VALUE) {
         SetConsoleTextAttribute(buffer, kBackground | FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
     }
     return buffer;
+}
+
+// A buffer shown: one that the program made, or, any other, the console's
+// own (the editor shows it through a handle of its own to CONOUT$), and
+// whether it shows a cursor.
+BOOL WINAPI LoggedShow(HANDLE buffer)
+{
+    bool own = true;
+    for (int i = 0; i < made_count; ++i) {
+        own = own && made[i] != buffer;
+    }
+    CONSOLE_CURSOR_INFO cursor{};
+    const bool hidden = GetConsoleCursorInfo(buffer, &cursor) != 0 && cursor.bVisible == FALSE;
+    Log(own ? "shown the console's own buffer" : hidden ? "shown a buffer made, with no cursor" : "shown a buffer made, with a cursor");
+    return real_show(buffer);
 }
 
 BOOL WINAPI CheckedWriteConsoleOutputAttribute(HANDLE console, const WORD* attributes, DWORD length, COORD from,
@@ -169,10 +191,15 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
     real_attribute = reinterpret_cast<AttributeFunction>(
         reinterpret_cast<void*>(GetProcAddress(kernel32, "WriteConsoleOutputAttribute")));
     own_buffer = GetStdHandle(STD_OUTPUT_HANDLE);
+    real_show = reinterpret_cast<ShowFunction>(
+        reinterpret_cast<void*>(GetProcAddress(kernel32, "SetConsoleActiveScreenBuffer")));
     const HMODULE game = GetModuleHandleA(nullptr);
     // Only the viewer colours its cells so.
     if (real_attribute != nullptr) {
         (void)Replace(game, "WriteConsoleOutputAttribute", reinterpret_cast<void*>(&CheckedWriteConsoleOutputAttribute));
+    }
+    if (real_show != nullptr) {
+        (void)Replace(game, "SetConsoleActiveScreenBuffer", reinterpret_cast<void*>(&LoggedShow));
     }
     // The C library writes the program's standard output with WriteFile,
     // from its own DLL.
@@ -181,10 +208,13 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
             Replace(module, "WriteFile", reinterpret_cast<void*>(&CheckedWriteFile));
         }
     }
-    if (real_write == nullptr || real_create == nullptr || real_fill == nullptr ||
-        !Replace(game, "WriteConsoleA", reinterpret_cast<void*>(&HalfWriteConsoleA)) ||
-        !Replace(game, "CreateConsoleScreenBuffer", reinterpret_cast<void*>(&LoggedCreateConsoleScreenBuffer)) ||
-        !Replace(game, "FillConsoleOutputCharacterA", reinterpret_cast<void*>(&LoggedFill))) {
+    // Each on its own: the editor, which writes no text to a console, has
+    // its buffer made all the same.
+    const bool writes = real_write != nullptr && Replace(game, "WriteConsoleA", reinterpret_cast<void*>(&HalfWriteConsoleA));
+    const bool creates = real_create != nullptr &&
+                         Replace(game, "CreateConsoleScreenBuffer", reinterpret_cast<void*>(&LoggedCreateConsoleScreenBuffer));
+    const bool fills = real_fill != nullptr && Replace(game, "FillConsoleOutputCharacterA", reinterpret_cast<void*>(&LoggedFill));
+    if (!writes || !creates || !fills) {
         Log("the game imports no WriteConsoleA, CreateConsoleScreenBuffer or FillConsoleOutputCharacterA");
         return TRUE;
     }

@@ -9,6 +9,10 @@
 // and whether the console's input mode is what it was before the game.
 // Any arguments after the game's path go to the game.
 //
+// With GRA_W_ZYCIE_SHIM_AT_START set, the shim is loaded before the
+// program runs at all, for a program that asks for no column (the editor,
+// the viewer without the dialogue).
+//
 // Keys for the game: whatever is appended to the file that
 // GRA_W_ZYCIE_SHIM_KEYS names is typed into this console, a key at a time.
 #include <windows.h>
@@ -108,16 +112,19 @@ int main(int argc, char** argv)
     for (int i = 3; i < argc; ++i) {
         command += std::string(" ") + argv[i];
     }
+    char at_start[2];
+    const bool early = GetEnvironmentVariableA("GRA_W_ZYCIE_SHIM_AT_START", at_start, sizeof at_start) > 0;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION game{};
-    if (CreateProcessA(argv[2], &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &game) == 0) {
+    if (CreateProcessA(argv[2], &command[0], nullptr, nullptr, TRUE, early ? CREATE_SUSPENDED : 0, nullptr, nullptr,
+                       &startup, &game) == 0) {
         return Fail("the game does not start");
     }
     AssignProcessToJobObject(job, game.hProcess);
 
     // Asking for a column, the game has started and waits for keys.
-    for (int wait = 0; !Shows("Podaj kolumne"); ++wait) {
+    for (int wait = 0; !early && !Shows("Podaj kolumne"); ++wait) {
         if (wait == 3000 || WaitForSingleObject(game.hProcess, 10) != WAIT_TIMEOUT) {
             return Fail("the game does not ask for a column");
         }
@@ -134,6 +141,9 @@ int main(int argc, char** argv)
     if (thread == nullptr || WaitForSingleObject(thread, 30000) != WAIT_OBJECT_0 ||
         GetExitCodeThread(thread, &loaded) == 0 || loaded == 0) {
         return Fail("the shim does not load into the game");
+    }
+    if (early) {
+        ResumeThread(game.hThread);
     }
 
     SetConsoleCtrlHandler(nullptr, TRUE);
