@@ -22,22 +22,22 @@
 
 namespace {
 
-constexpr int kRows = 20;
-constexpr int kColumns = 70;
+constexpr std::size_t kRows = 20;
+constexpr std::size_t kColumns = 70;
 // The board with a dead border a cell wide all round, so that every cell
 // has eight neighbours to read.
-constexpr int kWidth = kColumns + 2;
+constexpr std::size_t kWidth = kColumns + 2;
 using Cells = std::array<unsigned char, (kRows + 2) * kWidth>;
 
 Cells Next(const Cells& cells)
 {
     Cells next{};
-    for (int y = 1; y <= kRows; ++y) {
-        for (int x = 1; x <= kColumns; ++x) {
-            const unsigned char* c = &cells[static_cast<std::size_t>(y * kWidth + x)];
-            const int neighbours =
-                c[-kWidth - 1] + c[-kWidth] + c[-kWidth + 1] + c[-1] + c[1] + c[kWidth - 1] + c[kWidth] + c[kWidth + 1];
-            next[static_cast<std::size_t>(y * kWidth + x)] = neighbours == 3 || (*c != 0 && neighbours == 2) ? 1 : 0;
+    for (std::size_t y = 1; y <= kRows; ++y) {
+        for (std::size_t x = 1; x <= kColumns; ++x) {
+            const std::size_t i = y * kWidth + x;
+            const int neighbours = cells[i - kWidth - 1] + cells[i - kWidth] + cells[i - kWidth + 1] + cells[i - 1] +
+                                   cells[i + 1] + cells[i + kWidth - 1] + cells[i + kWidth] + cells[i + kWidth + 1];
+            next[i] = neighbours == 3 || (cells[i] != 0 && neighbours == 2) ? 1 : 0;
         }
     }
     return next;
@@ -57,7 +57,7 @@ unsigned long long Seed(const char* text)
     char* end = nullptr;
     const unsigned long long n = std::strtoull(text, &end, 10);
     if (*text == '\0' || *end != '\0' || n > 4294967295ULL) {
-        std::fprintf(stderr, "census-reference: %s is no seed\n", text);
+        (void)std::fprintf(stderr, "census-reference: %s is no seed\n", text);
         std::exit(2);
     }
     return n;
@@ -68,20 +68,20 @@ unsigned long long Seed(const char* text)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: census-reference OD DO\n");
+        (void)std::fprintf(stderr, "usage: census-reference OD DO\n");
         return 2;
     }
     const unsigned long long from = Seed(argv[1]);
     const unsigned long long to = Seed(argv[2]);
-    std::printf("ziarno,od_pokolenia,okres,zywe\n");
+    (void)std::printf("ziarno,od_pokolenia,okres,zywe\n");
     std::vector<Cells> boards;
     std::unordered_multimap<std::uint64_t, std::size_t> seen;
     for (unsigned long long seed = from; seed <= to; ++seed) {
         std::srand(static_cast<unsigned>(seed));
         Cells cells{};
-        for (int y = 1; y <= kRows; ++y) {
-            for (int x = 1; x <= kColumns; ++x) {
-                cells[static_cast<std::size_t>(y * kWidth + x)] = static_cast<unsigned char>(std::rand() & 1);
+        for (std::size_t y = 1; y <= kRows; ++y) {
+            for (std::size_t x = 1; x <= kColumns; ++x) {
+                cells[y * kWidth + x] = static_cast<unsigned char>(std::rand() & 1);
             }
         }
         boards.clear();
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
                     for (const unsigned char c : cells) {
                         alive += c;
                     }
-                    std::printf("%llu,%zu,%zu,%d\n", seed, i->second, generation - i->second, alive);
+                    (void)std::printf("%llu,%zu,%zu,%d\n", seed, i->second, generation - i->second, alive);
                     again = true;
                 }
             }
