@@ -572,8 +572,18 @@ int Stopped(const std::vector<std::string>& arguments, int signal, const std::st
         usleep(10000);
     }
     kill(pid, signal);
+    // It ends within a second; one that has not in a minute is killed, and
+    // its status is no exit.
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto end = steady_clock::now() + seconds(60);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (steady_clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        usleep(10000);
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -681,9 +691,8 @@ TEST(CensusProgress, OnATerminalOnlyAndTakenAwayAtTheEnd)
     ASSERT_TRUE(run.Until([&] { return std::regex_match(run.screen().line(0), progress); },
                           seconds(120)))
         << run.screen().text();
-    ASSERT_NE(run.terminal().WaitForExit(seconds(280)), -1);
-    run.For(milliseconds(100));
-    EXPECT_EQ(run.screen().line(0), "");
+    EXPECT_TRUE(run.Until([&] { return run.screen().line(0).empty(); }, seconds(240))) << run.screen().text();
+    ASSERT_NE(run.terminal().WaitForExit(seconds(30)), -1);
     EXPECT_EQ(Field(Read(out.path()), "plansze"), "50000");
 }
 
