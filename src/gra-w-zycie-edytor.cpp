@@ -23,11 +23,13 @@
 // terminal".
 //
 // What it shares with the viewer, the one command and the converter is in
-// two headers: terminal.h (taking the terminal and giving it back, the
-// signals, the wait, colour) and pliki.h (the bounded read, saving as RLE,
-// refusals and the cleaning of what they print, the programs next to this
-// one, the reader of the arguments). This file holds the editor's own: its board,
-// its screen, its keys and its arguments.
+// three headers: terminal.h (taking the terminal and giving it back, the
+// signals, the wait, colour), klawisze.h (its table of keys, which the one
+// command's --help reads too, and the cutting of what the terminal sends
+// into keys, an escape sequence whole) and pliki.h (the bounded read,
+// saving as RLE, refusals and the cleaning of what they print, the programs
+// next to this one, the reader of the arguments). This file holds the
+// editor's own: its board, its screen, what its keys do, and its arguments.
 //
 // PLIK is a dialogue (as wzory/*.txt), read as the game reads it, or any
 // pattern file that gra-w-zycie-wzor reads, which it runs to read it: one
@@ -758,94 +760,59 @@ std::vector<int> parametry(const std::string& tekst)
     return liczby;
 }
 
-// Takes what it can of `zalegle`: keys, arrows (ESC [ A, or ESC O A in the
-// keypad's mode), SGR mouse reports (ESC [ < b ; x ; y M, or m for a
-// release) and X10 ones (ESC [ M b x y). Any other sequence is passed over whole. A sequence cut short
-// stays for the next read, unless `koniec` says no more is coming: then a
-// lone ESC is the Esc key, and the rest is dropped.
+// Takes what it can of `zalegle`, a key at a time as klawisze.h cuts
+// them, each escape sequence whole: keys, arrows (ESC [ A, or ESC O A in
+// the keypad's mode), SGR mouse reports (ESC [ < b ; x ; y M, or m for a
+// release) and X10 ones (ESC [ M and three bytes, each 32 above the button,
+// the column and the row, whatever they are: past column 95, bytes of 0x80
+// and above; the button's low bits 3, with no motion or wheel, are a
+// release). Any other sequence is no key, and Alt with a key none of the
+// editor's. A sequence cut short stays for the next read, unless `koniec`
+// says no more is coming: then a lone ESC is the Esc key, and the rest is
+// dropped.
 void przetworz(bool koniec)
 {
     std::size_t i = 0;
     while (i < zalegle.size()) {
-        const auto c = static_cast<unsigned char>(zalegle[i]);
-        if (c != 0x1b) {
-            klawisz(z_litery(c));
-            ++i;
-            continue;
+        const Sekwencja s = pierwsza_sekwencja(std::string_view(zalegle).substr(i), koniec);
+        if (s.rodzaj == Sekwencja::brak) {
+            break;
         }
-        if (i + 1 >= zalegle.size()) {
-            if (!koniec) {
-                break;
-            }
-            klawisz(z_litery(0x1b));  // Esc
-            ++i;
-            continue;
+        i += s.dlugosc;
+        switch (s.rodzaj) {
+        case Sekwencja::zwykly:
+            klawisz(z_litery(static_cast<unsigned char>(s.znak)));
+            break;
+        case Sekwencja::esc:
+            // Only a lone ESC is the Esc key: one with another ESC after it
+            // is a Meta that begins the next key, none of the editor's.
+            klawisz(i < zalegle.size() ? ZADEN : z_litery(0x1b));
+            break;
+        case Sekwencja::alt:
+            klawisz(ZADEN);
+            break;
+        case Sekwencja::ss3:
+            klawisz(strzalka(s.znak));
+            break;
+        case Sekwencja::mysz_x10: {
+            const auto bajt = [&](std::size_t k) { return static_cast<unsigned char>(s.parametry[k]) - 32; };
+            const int przycisk = bajt(0);
+            mysz(przycisk, bajt(1), bajt(2), (przycisk & (3 | 32 | 64)) != 3);
+            break;
         }
-        const char drugi = zalegle[i + 1];
-        if (drugi == 'O') {
-            if (i + 2 >= zalegle.size()) {
-                if (!koniec) {
-                    break;
+        case Sekwencja::csi:
+            if (!s.parametry.empty() && s.parametry[0] == '<' && (s.znak == 'M' || s.znak == 'm')) {
+                const std::vector<int> p = parametry(s.parametry.substr(1));
+                if (p.size() == 3) {
+                    mysz(p[0], p[1], p[2], s.znak == 'M');
                 }
-                i = zalegle.size();
-                break;
+            } else if (s.parametry.find_first_not_of("0123456789;") == std::string::npos) {
+                klawisz(strzalka(s.znak));
             }
-            const char k = zalegle[i + 2];
-            klawisz(strzalka(k));
-            i += 3;
-            continue;
+            break;
+        default:
+            break;
         }
-        if (drugi != '[') {
-            klawisz(ZADEN);  // Alt with a key: no key of the editor's
-            i += 2;
-            continue;
-        }
-        // CSI: parameters, intermediates, then one final byte.
-        std::size_t j = i + 2;
-        while (j < zalegle.size() && static_cast<unsigned char>(zalegle[j]) >= 0x20 &&
-               static_cast<unsigned char>(zalegle[j]) <= 0x3f) {
-            ++j;
-        }
-        if (j >= zalegle.size()) {
-            if (!koniec && j - i < 64) {
-                break;
-            }
-            i = j;  // too long, or cut short for good: no sequence the editor knows
-            continue;
-        }
-        const auto koncowy = static_cast<unsigned char>(zalegle[j]);
-        if (koncowy < 0x40 || koncowy > 0x7e) {
-            i = j;  // broken off by a byte no sequence holds; that byte is taken on its own
-            continue;
-        }
-        const std::string srodek = zalegle.substr(i + 2, j - i - 2);
-        if (srodek.empty() && koncowy == 'M') {
-            // An X10 report, from a terminal that has no SGR reports: three
-            // bytes more, each 32 above the button, the column and the row,
-            // whatever they are (past column 95, bytes of 0x80 and above).
-            // The button's low bits 3, with no motion or wheel, are a release.
-            if (j + 3 >= zalegle.size()) {
-                if (!koniec) {
-                    break;
-                }
-                i = zalegle.size();
-                continue;
-            }
-            const auto bajt = [&](std::size_t k) { return static_cast<unsigned char>(zalegle[j + k]) - 32; };
-            const int przycisk = bajt(1);
-            mysz(przycisk, bajt(2), bajt(3), (przycisk & (3 | 32 | 64)) != 3);
-            i = j + 4;
-            continue;
-        }
-        if (!srodek.empty() && srodek[0] == '<' && (koncowy == 'M' || koncowy == 'm')) {
-            const std::vector<int> p = parametry(srodek.substr(1));
-            if (p.size() == 3) {
-                mysz(p[0], p[1], p[2], koncowy == 'M');
-            }
-        } else if (srodek.find_first_not_of("0123456789;") == std::string::npos) {
-            klawisz(strzalka(static_cast<char>(koncowy)));
-        }
-        i = j + 1;
     }
     zalegle.erase(0, i);
 }
