@@ -704,8 +704,8 @@ void postep(std::uint64_t zrobione, std::uint64_t wszystkie, double sekundy, std
     const double tempo = sekundy > 0 ? static_cast<double>(zrobione) / sekundy : 0;
     char tekst[256];
     (void)std::snprintf(tekst, sizeof tekst, "%5.1f%%  %" PRIu64 " z %" PRIu64 " plansz  %.0f/s",
-                        100.0 * static_cast<double>(zrobione) / static_cast<double>(wszystkie), zrobione, wszystkie,
-                        tempo);
+                        wszystkie > 0 ? 100.0 * static_cast<double>(zrobione) / static_cast<double>(wszystkie) : 100.0,
+                        zrobione, wszystkie, tempo);
     std::string linia = tekst;
     std::replace(linia.begin(), linia.end(), '.', ',');
     if (tempo > 0) {
@@ -796,8 +796,8 @@ std::string do_lewej(const std::string& tekst, std::size_t szerokosc)
     return tekst + std::string(szerokosc > tekst.size() ? szerokosc - tekst.size() : 0, ' ');
 }
 
-// The smallest S that at least `promile` thousandths of the boards have
-// reached: the percentile by the nearest rank.
+// The smallest S at or before which at least `promile` thousandths of the
+// boards begin their fate: the percentile by the nearest rank.
 std::uint64_t percentyl(const Licznik& od, std::uint64_t plansze, std::uint64_t promile)
 {
     const std::uint64_t ranga = std::max<std::uint64_t>(1, (plansze * promile + 999) / 1000);

@@ -369,6 +369,29 @@ TEST(CensusReport, JsonCountsAreThoseOfEveryBoard)
     EXPECT_EQ(Field(json.out, "najdluzsze"), longest + "\n  ]");
 }
 
+// The median, the 90th and 99th percentiles (by the nearest rank) and the
+// largest S of the report are those of every board's S.
+TEST(CensusReport, PercentilesAreThoseOfEveryBoard)
+{
+    const Ran text = Census({"3000", "3999"});
+    ASSERT_EQ(text.status, 0) << text.errors;
+    const Ran csv = Census({"3000", "3999", "--kazda"});
+    ASSERT_EQ(csv.status, 0) << csv.errors;
+    std::vector<std::uint64_t> from;
+    for (const Line& l : LinesOf(csv.out)) {
+        from.push_back(l.from);
+    }
+    ASSERT_EQ(from.size(), 1000U);
+    std::sort(from.begin(), from.end());
+    const auto rank = [&](std::size_t thousandths) {
+        return from[(from.size() * thousandths + 999) / 1000 - 1];
+    };
+    const std::string line = "\nlos od pokolenia S: mediana " + std::to_string(rank(500)) + ", 90. percentyl " +
+                             std::to_string(rank(900)) + ", 99. percentyl " + std::to_string(rank(990)) +
+                             ", najwiecej " + std::to_string(from.back()) + "\n";
+    EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
+}
+
 // === Shards ===
 
 // N shards hold every seed once, in order, and --scal of their results is
