@@ -722,9 +722,10 @@ TEST(EditorWayOut, ContinueFromElsewhereDrawsItAllAgain)
     EXPECT_EQ(editor.dialogue(), "2 1\n0\n");
 }
 
-// Random bytes as keys, and random mouse reports and escape sequences, on
-// or off the board, whole or broken: the editor keeps drawing the board and
-// its lines, and Enter still writes a dialogue of cells on the board.
+// Random bytes as keys, and random mouse reports (in SGR's form and X10's)
+// and escape sequences, on or off the board, whole or broken: the editor
+// keeps drawing the board and its lines, and Enter still writes a dialogue
+// of cells on the board.
 TEST(EditorHostile, RandomKeysAndMouseReports)
 {
     SKIP_ON_WINDOWS();
@@ -733,7 +734,14 @@ TEST(EditorHostile, RandomKeysAndMouseReports)
         std::mt19937 random(seed);
         std::string keys;
         while (keys.size() < 20000) {
-            switch (random() % 5) {
+            switch (random() % 6) {
+            case 3:
+                // X10's form, whole or cut, with bytes of any value past
+                // column and row 95.
+                keys += X10Mouse(static_cast<int>(random() % 96), static_cast<int>(random() % 224),
+                                 static_cast<int>(random() % 224), random() % 2 == 0)
+                            .substr(0, 3 + random() % 4);
+                break;
             case 0:
                 keys += SgrMouse(static_cast<int>(random() % 100), static_cast<int>(random() % 90) - 5,
                                  static_cast<int>(random() % 30) - 5, random() % 2 == 0);
@@ -864,8 +872,8 @@ TEST(EditorColour, LiveCellsStandOutUnlessAskedNotTo)
 // "?: pomoc" still below it and the way back on the key line. Whatever key
 // comes next only goes back, to the board and the cursor as they were
 // (Enter starts nothing, z saves nothing, q and Esc leave nothing); a
-// mouse report draws nothing behind it. A small window cuts it, never
-// scrolls it; q in the help and a second q ends.
+// mouse report, in either form, draws nothing behind it. A small window
+// cuts it, never scrolls it; q in the help and a second q ends.
 TEST(EditorHelp, ShowsEveryKeyAndAnyKeyGoesBack)
 {
     SKIP_ON_WINDOWS();
@@ -911,7 +919,8 @@ TEST(EditorHelp, ShowsEveryKeyAndAnyKeyGoesBack)
     editor.terminal().TypeAtTerminal("?");
     ASSERT_TRUE(editor.Until(helping)) << editor.screen().text();
     ASSERT_TRUE(editor.Press(SgrMouse(0, 10, 10) + SgrMouse(32, 11, 10) + SgrMouse(0, 11, 10, false) +
-                                 SgrMouse(2, 3, 2) + SgrMouse(2, 3, 2, false) + "x",
+                                 SgrMouse(2, 3, 2) + SgrMouse(2, 3, 2, false) + X10Mouse(0, 67, 3) + X10Mouse(32, 14, 10) +
+                                 X10Mouse(0, 14, 10, false) + X10Mouse(2, 3, 2) + X10Mouse(2, 3, 2, false) + "x",
                              glider, 1, 1))
         << editor.screen().text();
 
