@@ -686,6 +686,23 @@ void po_planszy()
     wolno.tempo.termin += wolno.tempo.odstep;
 }
 
+// Whether the game's input is wanted now, once the boards have begun: on a
+// terminal, to read ahead until the fate is known, and else, as to a pipe,
+// only for the next board to show, unless paused. Never while the bytes
+// held begin with something whole that is not yet taken.
+bool wejscie_potrzebne()
+{
+    if (wolno.strumien.koniec || wolno.strumien.zajete == POJEMNOSC ||
+        znajdz_czysc(DLUGOSC_CZYSC) < wolno.strumien.zajete) {
+        return false;
+    }
+    if (wolno.ekran.terminal && (strumien_w_tyle() || (!los_pokazany(wolno.los) &&
+                                                        wolno.zachowane.przeczytane - wolno.zachowane.najnowsze < NAPRZOD))) {
+        return true;
+    }
+    return wolno.pokazana.pokolenie >= wolno.zachowane.przeczytane && (!wolno.tempo.pauza || wolno.tempo.kroki > 0);
+}
+
 // === Saving ================================================================
 //
 // z writes the board shown as RLE to a new file in the current folder,
@@ -1215,14 +1232,15 @@ void narysuj_jeszcze_raz()
 // start of `bufor`.
 void pokaz(std::size_t dlugosc, bool /*pierwsza*/)
 {
+    // To a pipe the bytes pass on, and nothing is kept.
+    if (wolno.ekran.konsola == INVALID_HANDLE_VALUE) {
+        wypisz(wolno.strumien.bufor, dlugosc);
+        return;
+    }
     const bool jest_plansza = dlugosc > DLUGOSC_CZYSC &&
                               rozpoznaj(wolno.strumien.bufor + DLUGOSC_CZYSC, dlugosc - DLUGOSC_CZYSC, wolno.pokazana);
     if (jest_plansza) {
         zachowaj();
-    }
-    if (wolno.ekran.konsola == INVALID_HANDLE_VALUE) {
-        wypisz(wolno.strumien.bufor, dlugosc);
-        return;
     }
     if (dlugosc == DLUGOSC_CZYSC) {
         return;  // a clear with nothing after it: the last board stays
@@ -1519,6 +1537,19 @@ std::string uzycie()
            "  --version      wersja\n";
 }
 
+// Whether standard input is a terminal, or a console: typed alone at one,
+// the viewer would wait for a game that nobody types, so it says how it is
+// used instead.
+bool wejscie_z_terminala()
+{
+#ifdef _WIN32
+    DWORD tryb = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &tryb) != 0;
+#else
+    return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
 // The pace is one number at most. Anything else is told in one line,
 // which does not repeat the argument: it may hold anything, a line break or
 // an escape among them.
@@ -1563,23 +1594,6 @@ void po_sygnalach()
         wolno.komunikat.tekst[0] = '\0';
         narysuj_jeszcze_raz();
     }
-}
-
-// Whether the game's input is wanted now, once the boards have begun: on a
-// terminal, to read ahead until the fate is known, and else, as to a pipe,
-// only for the next board to show, unless paused. Never while the bytes
-// held begin with something whole that is not yet taken.
-bool wejscie_potrzebne()
-{
-    if (wolno.strumien.koniec || wolno.strumien.zajete == POJEMNOSC ||
-        znajdz_czysc(DLUGOSC_CZYSC) < wolno.strumien.zajete) {
-        return false;
-    }
-    if (wolno.ekran.terminal && (strumien_w_tyle() || (!los_pokazany(wolno.los) &&
-                                                        wolno.zachowane.przeczytane - wolno.zachowane.najnowsze < NAPRZOD))) {
-        return true;
-    }
-    return wolno.pokazana.pokolenie >= wolno.zachowane.przeczytane && (!wolno.tempo.pauza || wolno.tempo.kroki > 0);
 }
 
 // The boards read ahead of the one shown, as far as they go; see naprzod.
@@ -1827,6 +1841,9 @@ int main(int argc, char** argv)
          true});
     if (wolno.tempo.na_sekunde == 0) {
         zle_tempo();
+    }
+    if (wejscie_z_terminala()) {
+        zle_argumenty(PROGRAM, "gre czyta z potoku; uzycie: gra-w-zycie | gra-w-zycie-wolno [POKOLENIA_NA_SEKUNDE]");
     }
     wolno.tempo.odstep = odstep_dla(wolno.tempo.na_sekunde);
     (void)przygotuj();

@@ -138,6 +138,30 @@ TEST(ArgumentsReadOnce, RefusedForWhatTheyAre)
     }
 }
 
+// Typed alone at a terminal, with whatever arguments, the viewer says in
+// one line that it reads the game through a pipe, with its usage, and ends
+// with status 2 rather than wait for a game that nobody types; --help still
+// helps there.
+TEST(ArgumentsReadOnce, ViewerAtATerminalSaysItReadsAPipe)
+{
+    const std::string said = "gra-w-zycie-wolno: gre czyta z potoku; uzycie: gra-w-zycie | gra-w-zycie-wolno "
+                             "[POKOLENIA_NA_SEKUNDE] (wiecej: gra-w-zycie-wolno --help)\n";
+    for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"--koniec"},
+                                  std::vector<std::string>{"5", "--bez-dialogu"}, std::vector<std::string>{"--help"}}) {
+        SCOPED_TRACE(ShellWords(arguments));
+        const bool help = !arguments.empty() && arguments[0] == "--help";
+        Program viewer(Output::Pipe, false, Input::Terminal, PacerCommand(arguments));
+        viewer.Exchange("", false, [](const std::string&) { return false; }, help ? seconds(2) : seconds(1));
+        const int status = viewer.WaitForExit(seconds(10));
+        ASSERT_TRUE(WIFEXITED(status)) << "still waiting, or killed: " << status;
+        std::string errors = viewer.errors();
+        errors.erase(std::remove(errors.begin(), errors.end(), '\r'), errors.end());
+        EXPECT_EQ(WEXITSTATUS(status), help ? 0 : 2);
+        EXPECT_EQ(errors, help ? "" : said);
+        EXPECT_EQ(viewer.output().rfind("Uzycie: ", 0), help ? 0U : std::string::npos) << viewer.output();
+    }
+}
+
 // The game's output as a pipe holds it: two boards with no cell alive.
 std::string TwoDeadBoards()
 {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -369,6 +370,129 @@ TEST(ViewerKeys, TheReadmesExampleLinesAreTheRealOnes)
         EXPECT_EQ(game.status(), example);
     }
 }
+
+struct StepCase {
+    const char* name;
+    int from;  // the generation shown, paused, when the key is pressed
+    const char* key;
+    int to;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewerSteps : public testing::TestWithParam<StepCase> {};
+
+// b, r and n from generation 0, 1 and 2, paused: each shows the board that
+// it goes to, under its number, and stays paused.
+TEST_P(ViewerSteps, GoWhereTheySayFromEachGeneration)
+{
+    SKIP_ON_WINDOWS();
+    const StepCase& c = GetParam();
+    std::mt19937 random(38);
+    const std::vector<Board> boards = Game(BoardAtRandom(random, 3), 30);
+    const StreamFile stream(boards);
+    Watched game(ViewerReading(stream, {"0.1"}));
+    ASSERT_TRUE(game.terminal().started());
+    const auto shows = [&](int generation) {
+        return [&game, &boards, generation] {
+            return game.Generation() == generation && game.Pace() == "pauza" &&
+                   game.screen().board() == boards[static_cast<std::size_t>(generation)];
+        };
+    };
+    ASSERT_TRUE(game.Until([&] { return game.Generation() == 0; })) << game.screen().text();
+    game.Press(" ");
+    ASSERT_TRUE(game.Until(shows(0))) << game.screen().text();
+    for (int g = 1; g <= c.from; ++g) {
+        game.Press("n");
+        ASSERT_TRUE(game.Until(shows(g))) << game.screen().text();
+    }
+    game.Press(c.key);
+    ASSERT_TRUE(game.Until(shows(c.to), seconds(10))) << c.key << " from " << c.from << ":\n" << game.screen().text();
+    game.Press("q");
+    EXPECT_EQ(game.terminal().WaitForExit(seconds(10)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ViewerSteps, testing::Values(
+    StepCase{"BackFrom0", 0, "b", 0},
+    StepCase{"BackFrom1", 1, "b", 0},
+    StepCase{"BackFrom2", 2, "b", 1},
+    StepCase{"BackTwiceFrom2", 2, "bb", 0},
+    StepCase{"StartFrom1", 1, "r", 0},
+    StepCase{"StartFrom2", 2, "r", 0},
+    StepCase{"OnFrom0", 0, "n", 1},
+    StepCase{"OnAndBackFrom1", 1, "nb", 1},
+    StepCase{"ArrowsAndFunctionKeysDoNothing", 1, "\x1b[B\x1b[1;5B\x1b" "b\x1bOQ\x1bOR\x1b[Z\x1b[E\x1b[A", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ViewCase {
+    const char* name;
+    const char* keys;  // from the board to the view
+    bool colour;
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewerViews : public testing::TestWithParam<ViewCase> {};
+
+// In colour, the live cells are bold and green, and so are the graph's
+// columns; the graph's axis and numbers, the help and the status line are
+// the terminal's own. Without colour, nothing is.
+TEST_P(ViewerViews, ColouredOnlyWhereCellsLive)
+{
+    SKIP_ON_WINDOWS();
+    const ViewCase& c = GetParam();
+    std::mt19937 random(39);
+    const std::vector<Board> boards = Game(BoardAtRandom(random, 3), 30);
+    const StreamFile stream(boards);
+    const std::string colour = c.colour ? "export TERM=xterm-256color; unset NO_COLOR; " : "export NO_COLOR=1; ";
+    Watched game({"sh", "-c", colour + "exec " + ShellWords(PacerCommand({"0.1"})) + " < " +
+                                  ShellQuote(stream.file.path())});
+    ASSERT_TRUE(game.terminal().started());
+    ASSERT_TRUE(game.Until([&] { return game.Generation() == 0 && game.screen().board() == boards[0]; }))
+        << game.screen().text();
+    game.Press(c.keys);
+    const std::string view = c.keys;
+    const bool help = !view.empty() && view.back() == '?';
+    const auto drawn = [&] {
+        const Emulator& screen = game.screen();
+        if (help && screen.line(0) != "Klawisze w czasie gry") {
+            return false;
+        }
+        if (view == "g" && screen.character(0, 4) != '|' && screen.character(0, 4) != 0x2502U) {
+            return false;
+        }
+        for (int row = 0; row <= kRows; ++row) {
+            for (int column = 0; column < OnTerminal::kColumns; ++column) {
+                const bool bold = screen.bold(row, column);
+                const int colour = screen.foreground(row, column);
+                const bool cells = row < kRows && view.empty() && column < kColumns;
+                const bool columns = row < kRows && view == "g" && column >= 5;
+                if (cells && c.colour) {
+                    const bool live = boards[0].lines[row][column] == '1';
+                    if (bold != live || (colour == 2) != live) {
+                        return false;  // the live cells bold and green, the dead ones dim
+                    }
+                } else if (columns && c.colour) {
+                    if (screen.character(row, column) != ' ' && (!bold || colour != 2)) {
+                        return false;  // a column in the live cells' colour
+                    }
+                } else if (bold || colour != -1) {
+                    return false;  // the axis, the help, the status line, or no colour at all
+                }
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(game.Until(drawn, seconds(10))) << game.screen().text();
+    game.Press(help ? "qq" : "q");
+    EXPECT_EQ(game.terminal().WaitForExit(seconds(10)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ViewerViews, testing::Values(
+    ViewCase{"Board", "", true}, ViewCase{"Graph", "g", true}, ViewCase{"Help", "?", true},
+    ViewCase{"HelpOverTheGraph", "g?", true}, ViewCase{"BoardWithoutColour", "", false},
+    ViewCase{"GraphWithoutColour", "g", false}, ViewCase{"HelpWithoutColour", "?", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // === The status line in every state =========================================
 

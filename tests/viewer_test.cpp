@@ -1315,6 +1315,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, ViewerGraph, testing::Values(
     GraphCase{"AsciiInColour", "export LANG=C TERM=xterm-256color; unset LC_ALL LC_CTYPE NO_COLOR; ", false, 80, 24},
     GraphCase{"LcAllBeforeLang", "export LANG=C.UTF-8 LC_ALL=C; unset LC_CTYPE; ", false, 80, 24},
     GraphCase{"LcCtypeBeforeLang", "export LANG=C LC_CTYPE=pl_PL.utf8; unset LC_ALL; ", true, 80, 24},
+    GraphCase{"EmptyLcAllThenLang", "export LC_ALL= LANG=C.UTF-8; unset LC_CTYPE; ", true, 80, 24},
     GraphCase{"Wide", "export LANG=C.UTF-8; unset LC_ALL LC_CTYPE; ", true, 200, 30},
     GraphCase{"Small", "export LANG=C.UTF-8; unset LC_ALL LC_CTYPE; ", true, 30, 8},
     GraphCase{"OneLineBelow", "export LANG=C; unset LC_ALL LC_CTYPE; ", false, 75, 21},
