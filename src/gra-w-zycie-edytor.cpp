@@ -64,9 +64,9 @@ constexpr char PROGRAM[] = "gra-w-zycie-edytor";
 
 constexpr int KOMORKI = KOLUMNY * RZEDY;
 
-// How many changes `u` can undo. A change turns over each cell once at most,
-// so that they hold 1,000 x 1,400 cells, under 3 MB, however long the editor
-// runs: a paste of 100,000 r's no longer keeps every board it made.
+// How many changes `u` can undo. A key changes a cell, a fill or a clear
+// the board's 1,400, so that 1,000 fills take under 3 MB however long the
+// editor runs: a paste of 100,000 r's no longer keeps every board it made.
 constexpr std::size_t ZMIAN_NAJWIECEJ = 1000;
 
 // Everything the editor remembers, in one place.
