@@ -119,6 +119,7 @@ TEST(ArgumentsReadOnce, RefusedForWhatTheyAre)
              Refusal{EditorCommand({"--no-mouse", "a.txt", "--no-mouse"}), "powtorzona opcja --no-mouse"},
              Refusal{EditorCommand({"a.txt", "--drugi-ekran", "b.txt"}), "podaj najwyzej jeden plik"},
              Refusal{PlayCommand({"a.txt", "b.txt"}), "podaj najwyzej jeden plik"},
+             Refusal{ConverterCommand({"--caller", "a", "x.rle", "--caller", "b"}), "powtorzona opcja --caller"},
              Refusal{EditorCommand({"--rotate"}), "--at, --rotate i --flip ustawiaja wzor z PLIKU: podaj go"},
              Refusal{PlayCommand({"--flip", "--"}), "--at, --rotate i --flip ustawiaja wzor z PLIKU: podaj go"},
              Refusal{PlayCommand({"--at", "71", "1", "a.rle"}), "--at chce kolumny (1-70) i rzedu (1-20)"},

@@ -333,7 +333,8 @@ class WindowsConsole : public testing::TestWithParam<ConsoleCase> {};
 // Ctrl-C, the console's own buffer, which the console shows again, must be
 // blank: nothing written to it since it was last blanked whole, and the
 // console's input mode must be what it was. The viewer's colours keep the
-// console's background (the shim gives every buffer a blue one). The
+// console's background (the shim gives every buffer a blue one), and the
+// graph's axis and numbers are not in its columns' colour. The
 // viewer shows no cursor on its buffers, on the board, the graph or the
 // help, as on a terminal (Wine's console then draws with no escape around
 // an update, which ends where the status line, below the board, changes).
@@ -490,6 +491,8 @@ TEST_P(WindowsConsole, ShowsWholeBoardsFromShortWritesOnTwoBuffersMadeOnceAndLea
         std::ofstream(keys.path(), std::ios::app) << 'g';
         ASSERT_TRUE(read_until(graph)) << screen.text();
         EXPECT_TRUE(status(generation + " "));
+        EXPECT_EQ(Lines(log, "the live cells' colour in the first five columns"), 0)
+            << "the graph's axis and numbers in the colour of its columns";
         EXPECT_FALSE(screen.cursor_visible()) << "a cursor on the graph";
         std::ofstream(keys.path(), std::ios::app) << '?';
         ASSERT_TRUE(read_until([&] { return screen.line(0) == "Klawisze w czasie gry"; })) << screen.text();

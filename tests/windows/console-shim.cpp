@@ -15,7 +15,9 @@
 //   console cannot be asked: reading one of its buffers may give another's.
 // - Every screen buffer made gets a blue background, as a console may have
 //   one, and a cell's colour written with WriteConsoleOutputAttribute
-//   without it is logged: a program must keep the console's background.
+//   without it is logged: a program must keep the console's background;
+//   so is the live cells' colour in the first five columns, where no live
+//   cell of the tests' boards stands and the viewer's graph has its axis.
 //
 // The log is the file named by GRA_W_ZYCIE_SHIM_LOG; "loaded" is its first
 // line, once both calls are in place.
@@ -133,6 +135,14 @@ BOOL WINAPI CheckedWriteConsoleOutputAttribute(HANDLE console, const WORD* attri
     for (DWORD i = 0; i < length; ++i) {
         if ((attributes[i] & 0xf0) != kBackground) {
             Log("a cell's colour without the console's background");
+            break;
+        }
+    }
+    // No live cell of the tests' boards stands in the first five columns,
+    // where the viewer's graph has its axis and numbers.
+    for (DWORD i = 0; i < length && from.X + static_cast<SHORT>(i) < 5; ++i) {
+        if ((attributes[i] & 0x0f) == (FOREGROUND_GREEN | FOREGROUND_INTENSITY)) {
+            Log("the live cells' colour in the first five columns");
             break;
         }
     }
