@@ -14,14 +14,9 @@
 // board is drawn as the game draws it there: over the one before, each row
 // at its own line, cut to the window, in one synchronized update. Below it
 // stands a status line, and keys typed at the terminal pause the game, step
-// it on and back, save the board, change the pace and end it:
-//
-//   space  pause, and go on          z  the board shown saved as RLE
-//   n      one generation on         k  colour off and on
-//   b      one generation back       +  faster, to the next round pace
-//   r      back to generation 0      -  slower
-//   >      to where the fate begins  g  the graph of the live cells
-//   ?      every key on one screen   q  end
+// it on and back, save the board, change the pace, show the graph of the
+// live cells or every key, and end it: each key, its hint and its help are
+// said once, in klawisze.h's KLAWISZE_WIDZA, and see "The keys".
 //
 // The live cells are bold and in colour on a terminal that has it, unless
 // NO_COLOR is set or TERM is dumb. The boards shown are kept for b and r;
