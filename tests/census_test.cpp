@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -241,11 +244,44 @@ TEST(CensusBoard, IsTheRandomFillAndItsFateTheViewers)
     }
 }
 
+#ifdef GRA_W_ZYCIE_FAKETIME
+// libfaketime keeps a shared memory object and a semaphore in /dev/shm,
+// named by the number of each process it is loaded into, and removes them
+// only at a normal exit, which the game, killed at the test's end, never
+// has: those of processes gone are removed here.
+void ForgetFakeClocksOfProcessesGone()
+{
+    DIR* folder = opendir("/dev/shm");
+    if (folder == nullptr) {
+        return;
+    }
+    std::vector<std::string> gone;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        for (const std::string prefix : {"faketime_shm_", "sem.faketime_sem_"}) {
+            if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size()) {
+                const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+                if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+                    gone.push_back("/dev/shm/" + name);
+                }
+            }
+        }
+    }
+    (void)closedir(folder);
+    for (const std::string& path : gone) {
+        (void)unlink(path.c_str());
+    }
+}
+#endif
+
 // The game itself, with its clock frozen at the second of a seed (by
 // libfaketime, which reaches Wine's programs too), draws on -1 the board
 // that --plansza gives for that seed.
 TEST(CensusBoard, IsTheGamesOwnUnderAFakeClock)
 {
+#ifndef GRA_W_ZYCIE_FAKETIME
+    GTEST_SKIP() << "libfaketime is not installed (on Debian or Ubuntu: apt-get install faketime)";
+#else
     for (const std::uint64_t seed : {std::uint64_t{5}, std::uint64_t{2147483648}, std::uint64_t{4294967295}}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const std::time_t second = static_cast<std::time_t>(seed);
@@ -253,8 +289,9 @@ TEST(CensusBoard, IsTheGamesOwnUnderAFakeClock)
         ASSERT_GT(std::strftime(clock, sizeof clock, "%Y-%m-%d %H:%M:%S", std::gmtime(&second)), 0U);
         // libfaketime is preloaded before a build with AddressSanitizer,
         // whose runtime would rather come first; it works after it too.
-        std::vector<std::string> command = {"env", "TZ=UTC", "ASAN_OPTIONS=verify_asan_link_order=0", "faketime", "-f",
-                                            clock};
+        std::vector<std::string> command = {"env", "TZ=UTC", "ASAN_OPTIONS=verify_asan_link_order=0",
+                                            std::string("LD_PRELOAD=") + GRA_W_ZYCIE_FAKETIME,
+                                            std::string("FAKETIME=") + clock};
         const std::vector<std::string> game = ProgramCommand();
         command.insert(command.end(), game.begin(), game.end());
         Program program(Output::Pipe, false, Input::Pipe, command);
@@ -276,6 +313,8 @@ TEST(CensusBoard, IsTheGamesOwnUnderAFakeClock)
         ASSERT_EQ(dialogue.status, 0) << dialogue.errors;
         EXPECT_EQ(BoardOfDialogue(dialogue.out), shown);
     }
+    ForgetFakeClocksOfProcessesGone();
+#endif
 }
 
 // === Reports ===
