@@ -59,7 +59,7 @@ const Cells kPeriod5 = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 0}, {1, 4}, {2, 0},
 void Put(Plansza& board, const Cells& cells, bool right, bool bottom)
 {
     for (const auto& [row, column] : cells) {
-        ozyw(board, bottom ? LOS_RZEDY - 1 - row : row, right ? LOS_KOLUMNY - 1 - column : column);
+        ozyw(board, bottom ? RZEDY - 1 - row : row, right ? KOLUMNY - 1 - column : column);
     }
 }
 
@@ -97,8 +97,8 @@ std::vector<Fixture> Fixtures()
 std::string Dialogue(const Plansza& board)
 {
     std::string text;
-    for (int row = 0; row < LOS_RZEDY; ++row) {
-        for (int column = 0; column < LOS_KOLUMNY; ++column) {
+    for (int row = 0; row < RZEDY; ++row) {
+        for (int column = 0; column < KOLUMNY; ++column) {
             if (zywa(board, row, column)) {
                 text += std::to_string(column + 1) + " " + std::to_string(row + 1) + "\n";
             }
@@ -215,8 +215,8 @@ std::pair<double, std::string> ThroughKoniec(const std::string& game, const std:
 Plansza Drawn()
 {
     Plansza board;
-    for (int row = 0; row < LOS_RZEDY; ++row) {
-        for (int column = 0; column < LOS_KOLUMNY; ++column) {
+    for (int row = 0; row < RZEDY; ++row) {
+        for (int column = 0; column < KOLUMNY; ++column) {
             if ((std::rand() & 1) != 0) {
                 ozyw(board, row, column);
             }

@@ -208,8 +208,6 @@ std::string czas_ziarna(std::uint64_t ziarno)
 
 constexpr int KOMOREK = KOLUMNY * RZEDY;
 
-static_assert(KOLUMNY == LOS_KOLUMNY && RZEDY == LOS_RZEDY, "the fate's board is the game's");
-
 #ifdef _WIN32
 
 // The Windows C library's rand, in its documented form: a linear

@@ -19,7 +19,7 @@
 //     after it must be the rule's step from the one before, or the stream is
 //     no game's, and has no fate (`obcy`).
 //
-// Standard library only. The boards are packed a cell to a bit, so that one
+// Standard library only, and the board's size from pliki.h. The boards are packed a cell to a bit, so that one
 // generation is a few hundred operations on 64-bit words, and every fate is
 // found exactly: a cycle is claimed only once its boards are the same cell
 // for cell.
@@ -30,8 +30,7 @@
 #include <string>
 #include <vector>
 
-constexpr int LOS_RZEDY = 20;
-constexpr int LOS_KOLUMNY = 70;
+#include "pliki.h"
 
 // === What a caller uses ======================================================
 
@@ -40,7 +39,8 @@ constexpr int LOS_KOLUMNY = 70;
 // insides' (see below).
 constexpr int LOS_SLOW = 24;
 constexpr int LOS_POLE = 21;
-constexpr std::uint64_t LOS_RZAD = (std::uint64_t{1} << LOS_RZEDY) - 1;
+static_assert(RZEDY < LOS_POLE && KOLUMNY <= 3 * LOS_SLOW, "the board fits in the words, a dead bit between its columns");
+constexpr std::uint64_t LOS_RZAD = (std::uint64_t{1} << RZEDY) - 1;
 constexpr std::uint64_t LOS_DWA_POLA = LOS_RZAD | LOS_RZAD << LOS_POLE;
 constexpr std::uint64_t LOS_TRZY_POLA = LOS_DWA_POLA | LOS_RZAD << (2 * LOS_POLE);
 
