@@ -817,4 +817,152 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CensusRefuses, testing::Values(
     BadInput{"Repeated", {"0", "9", "--json", "--json"}, "powtorzona opcja --json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// === Reports at their edges ===
+//
+// --scal reports what its files hold, so that files made here put the
+// report's shares and percentiles at the edges of its rules, with counts no
+// run of a few seconds would give.
+
+using Fates = std::vector<std::pair<std::string, std::uint64_t>>;
+
+// The JSON of a census of the seeds `first` to `last`, in the runs `seeds`
+// (as the JSON writes them), of `boards` boards, with `fates` and `from` (S
+// and its count) as its counts, and `longest`.
+std::string MadeJson(std::uint64_t first, std::uint64_t last, const std::string& seeds, std::uint64_t boards,
+                     const Fates& fates, const Fates& from, const std::string& longest)
+{
+    const auto object = [](const Fates& counts) {
+        std::string text;
+        for (const auto& [key, count] : counts) {
+            text += (text.empty() ? "\"" : ", \"") + key + "\": " + std::to_string(count);
+        }
+        return "{" + text + "}";
+    };
+    return "{\n  \"program\": \"gra-w-zycie-spis 1.5.0\",\n  \"zakres\": [" + std::to_string(first) + ", " +
+           std::to_string(last) + "],\n  \"ziarna\": " + seeds + ",\n  \"plansze\": " + std::to_string(boards) +
+           ",\n  \"przerwano\": false,\n  \"losy\": " + object(fates) + ",\n  \"od_pokolenia\": " + object(from) +
+           ",\n  \"najdluzsze\": " + longest + "\n}\n";
+}
+
+// The same of `boards` boards, seeds 0 on, with no longest.
+std::string MadeJson(std::uint64_t boards, const Fates& fates, const Fates& from)
+{
+    return MadeJson(0, boards - 1, "[[0, " + std::to_string(boards - 1) + "]]", boards, fates, from, "[]");
+}
+
+// The text report of --scal of `json`.
+Ran Merged(const std::string& json)
+{
+    TemporaryFile file("made.json");
+    std::ofstream(file.path()) << json;
+    return Census({"--scal", file.path()});
+}
+
+// A share is shown with one decimal, and "<0,1%" only where it would round
+// to 0,0%: on either side of a twentieth of a percent, and at a third and
+// at all.
+TEST(CensusReport, SharesOnEitherSideOfTheirRounding)
+{
+    struct Case {
+        std::uint64_t dead, boards;
+        std::string shown;
+    };
+    for (const Case& c : {Case{1, 2001, "<0,1%"}, Case{1, 2000, "0,1%"}, Case{2, 3000, "0,1%"}, Case{2, 4001, "<0,1%"},
+                          Case{1, 3, "33,3%"}, Case{2, 3, "66,7%"}, Case{5, 5, "100,0%"}}) {
+        SCOPED_TRACE(testing::Message() << c.dead << " of " << c.boards);
+        Fates fates = {{"martwe", c.dead}};
+        if (c.boards > c.dead) {
+            fates.emplace_back("stale", c.boards - c.dead);
+        }
+        const Ran ran = Merged(MadeJson(c.boards, fates, {{"3", c.boards}}));
+        ASSERT_EQ(ran.status, 0) << ran.errors;
+        EXPECT_TRUE(std::regex_search(ran.out, std::regex("\nmartwe +" + std::to_string(c.dead) + " +" + c.shown + "\n")))
+            << ran.out;
+    }
+}
+
+// The median and the 90th and 99th percentiles are the smallest S that so
+// many boards, rounded up, have reached: at counts that reach a rank
+// exactly, that fall between two ranks, and of one board.
+TEST(CensusReport, PercentilesByTheNearestRank)
+{
+    struct Case {
+        const char* name;
+        Fates from;
+        std::string line;  // after "los od pokolenia S: "
+    };
+    for (const Case& c : {
+             Case{"RanksReachedExactly", {{"0", 499}, {"5", 1}, {"7", 400}, {"9", 90}, {"12", 9}, {"30", 1}},
+                  "mediana 5, 90. percentyl 7, 99. percentyl 9, najwiecej 30"},
+             Case{"RanksBetween", {{"1", 3}, {"2", 1}, {"3", 3}}, "mediana 2, 90. percentyl 3, 99. percentyl 3, najwiecej 3"},
+             Case{"OneInTenLate", {{"0", 9}, {"100", 1}}, "mediana 0, 90. percentyl 0, 99. percentyl 100, najwiecej 100"},
+             Case{"OneInAHundredLate", {{"4", 99}, {"8", 1}}, "mediana 4, 90. percentyl 4, 99. percentyl 4, najwiecej 8"},
+             Case{"OneBoard", {{"42", 1}}, "mediana 42, 90. percentyl 42, 99. percentyl 42, najwiecej 42"},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t boards = 0;
+        for (const auto& [s, count] : c.from) {
+            boards += count;
+        }
+        const Ran ran = Merged(MadeJson(boards, {{"stale", boards}}, c.from));
+        ASSERT_EQ(ran.status, 0) << ran.errors;
+        EXPECT_NE(ran.out.find("\nlos od pokolenia S: " + c.line + "\n"), std::string::npos) << ran.out;
+    }
+}
+
+// --scal takes files that meet, seed after seed, and refuses, naming the
+// seed, files that overlap by one seed or leave one out; of one file, runs
+// of seeds that overlap by one, fates that count fewer boards than it has,
+// and a longest board that is dead but said not to be.
+TEST(CensusMerge, AtTheEdgesOfItsChecks)
+{
+    const auto file = [](std::uint64_t first, std::uint64_t last) {
+        const std::uint64_t boards = last - first + 1;
+        return MadeJson(first, last, "[[" + std::to_string(first) + ", " + std::to_string(last) + "]]", boards,
+                        {{"stale", boards}}, {{"3", boards}}, "[]");
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        int status;
+        std::string said;  // the first line on standard output or error, each file's name in it as {0}, {1}
+    };
+    for (const Case& c : {
+             Case{"Meet", {file(0, 9), file(10, 19)}, 0, "spis plansz gry w zycie: 20 plansz, ziarna od 0 do 19"},
+             Case{"OverlapByOne", {file(0, 9), file(9, 19)}, 1,
+                  "gra-w-zycie-spis: {1}: ziarno 9 policzone dwa razy, tez w {0}"},
+             Case{"OneLeftOut", {file(0, 9), file(11, 19)}, 1,
+                  "gra-w-zycie-spis: brak ziarna 10: nie ma go w zadnym pliku, a zakres od 0 do 19 je obejmuje"},
+             Case{"RunsOverlapByOne", {MadeJson(0, 9, "[[0, 4], [4, 9]]", 11, {{"stale", 11}}, {{"3", 11}}, "[]")}, 1,
+                  "gra-w-zycie-spis: {0}: ziarna nie sa rosnacymi parami [od, do] w zakresie"},
+             Case{"FatesShort", {MadeJson(0, 9, "[[0, 9]]", 10, {{"stale", 9}}, {{"3", 10}}, "[]")}, 1,
+                  "gra-w-zycie-spis: {0}: losy nie sumuja sie do liczby plansz"},
+             Case{"LongestDeadButPeriodic",
+                  {MadeJson(0, 9, "[[0, 9]]", 10, {{"stale", 10}}, {{"3", 10}},
+                            R"([{"ziarno": 3, "od_pokolenia": 3, "okres": 2, "los": "okres 2", "zywe": 0}])")},
+                  1, "gra-w-zycie-spis: {0}: najdluzsze: zly wpis"},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<TemporaryFile>> files;
+        std::vector<std::string> arguments = {"--scal"};
+        std::string said = c.said;
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            files.push_back(std::make_unique<TemporaryFile>("edge-" + std::to_string(i) + ".json"));
+            std::ofstream(files.back()->path()) << c.files[i];
+            arguments.push_back(files.back()->path());
+            const std::string name = "{" + std::to_string(i) + "}";
+            if (const std::size_t at = said.find(name); at != std::string::npos) {
+                said.replace(at, name.size(), files.back()->path());
+            }
+        }
+        const Ran ran = Census(arguments);
+        EXPECT_EQ(ran.status, c.status);
+        const std::string& shown = c.status == 0 ? ran.out : ran.errors;
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), said) << ran.out << ran.errors;
+        if (c.status != 0) {
+            EXPECT_EQ(ran.out, "");
+        }
+    }
+}
+
 }  // namespace
