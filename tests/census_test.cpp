@@ -570,7 +570,8 @@ TEST(CensusDay, HasTheSecondsOfTheLocalDay)
         std::uint64_t seconds;
     };
     for (const Day& d : {Day{"2027-01-04", 1799017200, 86400}, Day{"2027-03-28", 1806188400, 82800},
-                         Day{"2027-10-31", 1824933600, 90000}, Day{"2024-02-29", 1709161200, 86400}}) {
+                         Day{"2027-10-31", 1824933600, 90000}, Day{"2024-02-29", 1709161200, 86400},
+                         Day{"2000-02-29", 951778800, 86400}}) {
         SCOPED_TRACE(d.date);
         // One board of the day is enough to see its range.
         const Ran ran = Census({"--dzien", d.date, "--czesc", "1/" + std::to_string(d.seconds), "--json"},
@@ -798,6 +799,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CensusRefuses, testing::Values(
     BadInput{"PartWithoutSlash", {"0", "9", "--czesc", "3"}, "--czesc 3" + kNotAPart},
     BadInput{"PartOfNone", {"0", "9", "--czesc", "0/0"}, "--czesc 0/0" + kNotAPart},
     BadInput{"NoSuchDay", {"--dzien", "2027-02-29"}, "--dzien 2027-02-29: nie ma takiego dnia"},
+    BadInput{"NoLeapDayInACentury", {"--dzien", "2100-02-29"}, "--dzien 2100-02-29: nie ma takiego dnia"},
+    BadInput{"NoSuchDayInApril", {"--dzien", "2027-04-31"}, "--dzien 2027-04-31: nie ma takiego dnia"},
     BadInput{"NoSuchMonth", {"--dzien", "2027-13-01"}, "--dzien 2027-13-01: nie ma takiego dnia"},
     BadInput{"DayZero", {"--dzien", "2027-01-00"}, "--dzien 2027-01-00: nie ma takiego dnia"},
     BadInput{"NotADate", {"--dzien", "4.01.2027"},
