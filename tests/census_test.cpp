@@ -583,6 +583,23 @@ TEST(CensusDay, HasTheSecondsOfTheLocalDay)
     }
 }
 
+// The last day whose seconds are all seeds ends at the last seed,
+// 4294967295: in a zone whose midnight falls there, it is taken, and a
+// second later it is refused.
+TEST(CensusDay, TheLastWholeDayEndsAtTheLastSeed)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "the Windows C library reads no seconds in TZ";
+    }
+    const Ran last = Census({"--dzien", "2106-02-06", "--czesc", "1/86400", "--json"}, "env TZ=ABC+06:28:16 ");
+    ASSERT_EQ(last.status, 0) << last.errors;
+    EXPECT_EQ(Field(last.out, "zakres"), "[4294880896, 4294967295]");
+    const Ran past = Census({"--dzien", "2106-02-06"}, "env TZ=ABC+06:28:17 ");
+    EXPECT_EQ(past.status, 2);
+    EXPECT_EQ(past.errors, "gra-w-zycie-spis: --dzien 2106-02-06: sekundy tego dnia nie sa ziarnami od 0 do 4294967295 "
+                           "(wiecej: gra-w-zycie-spis --help)\n");
+}
+
 // With no seeds and no day, the day is today.
 TEST(CensusDay, IsTodayWithoutSeeds)
 {
@@ -965,6 +982,59 @@ TEST(CensusMerge, AtTheEdgesOfItsChecks)
         if (c.status != 0) {
             EXPECT_EQ(ran.out, "");
         }
+    }
+}
+
+// The ten longest of files merged are the ten longest of them all, ties
+// to the smaller seed: of two files given the later first, and of a file
+// with nine and one with a tenth that lives shorter than all nine.
+TEST(CensusMerge, TheLongestOfAllTheFiles)
+{
+    // A file of the seeds `first` on, each of which lives 100 + the number
+    // given for it generations: S of that, P 2.
+    const auto file = [](std::uint64_t first, const std::vector<int>& lives) {
+        std::string longest;
+        std::map<int, std::uint64_t> counts;
+        for (std::size_t i = 0; i < lives.size(); ++i) {
+            longest += std::string(i > 0 ? ", " : "") + "{\"ziarno\": " + std::to_string(first + i) +
+                       ", \"od_pokolenia\": " + std::to_string(98 + lives[i]) +
+                       ", \"okres\": 2, \"los\": \"okres 2\", \"zywe\": 6}";
+            ++counts[98 + lives[i]];
+        }
+        Fates from;
+        for (const auto& [s, count] : counts) {
+            from.emplace_back(std::to_string(s), count);
+        }
+        const std::uint64_t last = first + lives.size() - 1;
+        return MadeJson(first, last, "[[" + std::to_string(first) + ", " + std::to_string(last) + "]]", lives.size(),
+                        {{"okres 2", lives.size()}}, from, "[" + longest + "]");
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::vector<int> seeds;  // of the longest, in order
+    };
+    for (const Case& c : {
+             Case{"TiesGivenTheLaterFirst", {file(8, {5}), file(7, {5})}, {7, 8}},
+             Case{"NineAndAShorterTenth", {file(0, {9, 8, 7, 6, 5, 4, 3, 2, 1}), file(9, {0})}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+             Case{"TenAndALongerEleventh", {file(0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), file(10, {2})}, {10, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<TemporaryFile>> files;
+        std::vector<std::string> arguments = {"--scal"};
+        for (const std::string& text : c.files) {
+            files.push_back(std::make_unique<TemporaryFile>("longest-" + std::to_string(files.size()) + ".json"));
+            std::ofstream(files.back()->path()) << text;
+            arguments.push_back(files.back()->path());
+        }
+        const Ran merged = Census(arguments);
+        ASSERT_EQ(merged.status, 0) << merged.errors;
+        std::vector<int> seeds;
+        static const std::regex entry(R"(\n +\d+\. ziarno (\d+) \()");
+        for (std::sregex_iterator i(merged.out.begin(), merged.out.end(), entry), end; i != end; ++i) {
+            seeds.push_back(std::stoi((*i)[1]));
+        }
+        EXPECT_EQ(seeds, c.seeds) << merged.out;
     }
 }
 
