@@ -296,11 +296,12 @@ struct Miejsce {
     pid_t sesja = 0;
 };
 
-// Where process `pid` stands; false if /proc cannot tell. Safe in a signal
-// handler: only open, read and close.
-bool gdzie_stoi(pid_t pid, Miejsce& miejsce)
+// File `plik` ("stat", "status") of process `pid` in /proc, read into
+// `tekst` as far as it fits; its length, or 0 if it cannot be read. Safe in
+// a signal handler: only open, read and close.
+std::size_t czytaj_proc(pid_t pid, const char* plik, char* tekst, std::size_t miejsce)
 {
-    char nazwa[32] = "/proc/";
+    char nazwa[48] = "/proc/";
     std::size_t i = 6;
     char cyfry[16];
     std::size_t ile = 0;
@@ -310,26 +311,48 @@ bool gdzie_stoi(pid_t pid, Miejsce& miejsce)
     while (ile > 0) {
         nazwa[i++] = cyfry[--ile];
     }
-    std::memcpy(nazwa + i, "/stat", sizeof "/stat");
+    nazwa[i++] = '/';
+    for (; *plik != '\0' && i + 1 < sizeof nazwa; ++plik) {
+        nazwa[i++] = *plik;
+    }
+    nazwa[i] = '\0';
     const int fd = open(nazwa, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return 0;
     }
-    char tekst[512];
-    const ssize_t n = read(fd, tekst, sizeof tekst - 1);
+    std::size_t dlugosc = 0;
+    for (;;) {
+        const ssize_t n = read(fd, tekst + dlugosc, miejsce - dlugosc);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        dlugosc += static_cast<std::size_t>(n);
+    }
     (void)close(fd);
-    if (n <= 0) {
+    return dlugosc;
+}
+
+// Where process `pid` stands; false if /proc cannot tell. Safe in a signal
+// handler.
+bool gdzie_stoi(pid_t pid, Miejsce& miejsce)
+{
+    char tekst[512];
+    const std::size_t n = czytaj_proc(pid, "stat", tekst, sizeof tekst);
+    if (n == 0) {
         return false;
     }
     // pid (name) state ppid pgrp session ...: the name may hold anything,
     // but ends at the last parenthesis.
-    std::size_t at = static_cast<std::size_t>(n);
+    std::size_t at = n;
     while (at > 0 && tekst[at - 1] != ')') {
         --at;
     }
     long pola[3] = {};
     int pole = -2;  // the state, then the three numbers
-    for (; at < static_cast<std::size_t>(n) && pole < 3; ++at) {
+    for (; at < n && pole < 3; ++at) {
         if (tekst[at] == ' ') {
             ++pole;
         } else if (pole == -1) {
@@ -343,6 +366,56 @@ bool gdzie_stoi(pid_t pid, Miejsce& miejsce)
     miejsce.sesja = static_cast<pid_t>(pola[2]);
     return pole == 3;
 }
+
+// Whether child `pid`, after a Ctrl-Z, has the screen as it was before it:
+// it has ended, or stopped with no handler of terminal.h's in place, by the
+// system's own stop (the viewer just started, before it has taken the
+// terminal, or a program that never takes it). One that has taken the
+// terminal leaves the alternate screen itself in its stop, and takes it
+// again on the continue; the sign of it is its handler of the continue,
+// set with the stop's and kept while it stops (the stop's own is the
+// system's then): bit SIGCONT of SigCgt in /proc/PID/status. Where /proc
+// cannot tell, it is taken as one that leaves the screen itself, as the
+// editor and the viewer do. Safe in a signal handler.
+bool bez_ekranu(pid_t pid)
+{
+    Miejsce miejsce;
+    if (!gdzie_stoi(pid, miejsce)) {
+        return false;
+    }
+    if (miejsce.stan == 'Z' || miejsce.stan == 'X') {
+        return true;
+    }
+    char tekst[4096];
+    const std::size_t n = czytaj_proc(pid, "status", tekst, sizeof tekst);
+    constexpr char KLUCZ[] = "\nSigCgt:";
+    constexpr std::size_t DLUGOSC = sizeof KLUCZ - 1;
+    std::size_t at = 0;
+    while (at + DLUGOSC <= n && std::memcmp(tekst + at, KLUCZ, DLUGOSC) != 0) {
+        ++at;
+    }
+    if (miejsce.stan != 'T' || at + DLUGOSC > n) {
+        return false;
+    }
+    // Sixteen hexadecimal digits, signal 1 the lowest bit.
+    unsigned long long maska = 0;
+    int cyfr = 0;
+    for (at += DLUGOSC; at < n && tekst[at] != '\n'; ++at) {
+        const char c = tekst[at];
+        const int cyfra = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (cyfra >= 0) {
+            maska = maska << 4U | static_cast<unsigned>(cyfra);
+            ++cyfr;
+        }
+    }
+    return cyfr > 0 && (maska >> (SIGCONT - 1) & 1U) == 0;
+}
+
+// The session's alternate screen, left for a stop where none of the
+// programs has left it, and taken again on the continue; see "The
+// terminal".
+bool oddaj_ekran_na_stop();
+void wez_ekran_po_stopie();
 
 // Whether this program's process group is one that the system never stops
 // for SIGTSTP (an orphaned one): none in it has a parent in the same
@@ -431,10 +504,24 @@ void na_ctrl_z(int /*sygnal*/, siginfo_t* skad, void* /*kontekst*/)
             koniec = koniec || sigismember(&czekaja, sygnal) == 1;
         }
     }
+    // The shell's screen shown while it is stopped, by the programs that
+    // have the terminal, or else by this one: when none of them has left
+    // the alternate screen, it would stand under the shell's prompt. Taken
+    // again in the same cases only, before the children go on, so that
+    // none that takes it itself is given it twice.
+    bool oddany = false;
     if (!koniec) {
+        bool same = true;
+        for (const pid_t pid : ktore) {
+            same = same && (pid <= 0 || bez_ekranu(pid));
+        }
+        oddany = same && oddaj_ekran_na_stop();
         (void)raise(SIGSTOP);
     }
     // Continued.
+    if (oddany) {
+        wez_ekran_po_stopie();
+    }
     (void)sigprocmask(SIG_SETMASK, &przed, nullptr);
     for (const pid_t pid : ktore) {
         Miejsce miejsce;
@@ -650,7 +737,7 @@ std::string nowy_plik()
 int tty = -1;
 termios tryb_terminala;  // as found
 bool tryb_znany = false;
-bool ekran_sesji = false;  // the alternate screen taken
+volatile std::sig_atomic_t ekran_sesji = 0;  // the alternate screen taken
 
 // Only where the viewer draws on the same terminal, its standard output.
 void wez_ekran_sesji()
@@ -658,7 +745,7 @@ void wez_ekran_sesji()
     if (!tryb_znany || isatty(STDOUT_FILENO) == 0 || tcgetpgrp(tty) != getpgrp()) {
         return;
     }
-    ekran_sesji = pisz_wszystko(tty, WEZ_DRUGI_EKRAN, sizeof WEZ_DRUGI_EKRAN - 1);
+    ekran_sesji = pisz_wszystko(tty, WEZ_DRUGI_EKRAN, sizeof WEZ_DRUGI_EKRAN - 1) ? 1 : 0;
     opcje_ekranu = {"--drugi-ekran"};
     opcje_widza = {"--drugi-ekran", "--bez-dialogu"};
 }
@@ -684,9 +771,27 @@ void oddaj_sesje(bool tryby)
         return;
     }
     (void)tcsetattr(tty, TCSANOW, &tryb_terminala);
-    if (tryby || ekran_sesji) {
+    if (tryby || ekran_sesji != 0) {
         const std::string oddaj = std::string(KLATKA_PO) + ZWYKLE + ODDAJ_EKRAN;
         pisz_bez_czekania(tty, oddaj.data(), oddaj.size());
+    }
+}
+
+// Only in the foreground, where the alternate screen is the session's:
+// from the background the shell has the terminal, and shows its own screen.
+bool oddaj_ekran_na_stop()
+{
+    if (ekran_sesji == 0 || tcgetpgrp(tty) != getpgrp()) {
+        return false;
+    }
+    pisz_bez_czekania(tty, ODDAJ_DRUGI_EKRAN, sizeof ODDAJ_DRUGI_EKRAN - 1);
+    return true;
+}
+
+void wez_ekran_po_stopie()
+{
+    if (tcgetpgrp(tty) == getpgrp()) {
+        pisz_bez_czekania(tty, WEZ_DRUGI_EKRAN, sizeof WEZ_DRUGI_EKRAN - 1);
     }
 }
 

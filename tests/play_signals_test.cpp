@@ -423,6 +423,142 @@ TEST(PlayStopped, CtrlZWhileAProgramEndsStopsItAll)
     ExpectTerminalGivenBack(play.screen());
 }
 
+// The moment of the session at which Ctrl-Z comes, under bash.
+enum class StopMoment {
+    Editing,         // the editor runs
+    AfterEnter,      // the editor ends (Enter) while the one command waits for its stop
+    ViewerStarting,  // the viewer has started and not yet taken the terminal
+    Watching,        // the viewer shows the game
+};
+
+struct Stop {
+    const char* name;
+    StopMoment moment;
+};
+
+void PrintTo(const Stop& c, std::ostream* os) { *os << c.name; }
+
+class PlayStoppedOnTheShellsScreen : public testing::TestWithParam<Stop> {};
+
+// Ctrl-Z under bash, whenever it comes, shows the shell's own screen while
+// the one command is stopped: the alternate screen left, the cursor shown,
+// and the shell's word of the stop on it. After fg the session's screen is
+// taken again and drawn on, and q ends it all with 0, the terminal's
+// settings and the shell's screen as they were. Where none of its programs
+// had the terminal, the one command stopped on the alternate screen, and
+// the shell's prompt stood on it. The moments between two programs are
+// held open by stand-ins: an editor that ignores SIGTSTP and ends on a line
+// typed after the Ctrl-Z, and a viewer that waits for a line before it
+// becomes the real one.
+TEST_P(PlayStoppedOnTheShellsScreen, WheneverItComes)
+{
+    SKIP_ON_WINDOWS();
+    const StopMoment moment = GetParam().moment;
+    const Folder folder;
+    const std::string graj = folder.path() + "/gra-w-zycie-graj";
+    std::filesystem::copy_file(PlayCommand().back(), graj);
+    std::filesystem::permissions(graj, std::filesystem::perms::owner_all);
+    std::filesystem::create_symlink(ProgramPath(), folder.path() + "/gra-w-zycie");
+    const std::string editor = folder.path() + "/gra-w-zycie-edytor";
+    if (moment == StopMoment::AfterEnter) {
+        std::ofstream(editor) << "#!/bin/sh\ntrap '' TSTP\necho re''ady > /dev/tty\nread line < /dev/tty\n"
+                                 "echo 3 3\necho 0\n";
+        std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    } else {
+        std::filesystem::create_symlink(EditorCommand().back(), editor);
+    }
+    const std::string viewer = folder.path() + "/gra-w-zycie-wolno";
+    if (moment == StopMoment::ViewerStarting) {
+        std::ofstream(viewer) << "#!/bin/sh\necho re''ady > /dev/tty\nread line < /dev/tty\nexec "
+                              << ShellQuote(PacerCommand().back()) << " \"$@\"\n";
+        std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+    } else {
+        std::filesystem::create_symlink(PacerCommand().back(), viewer);
+    }
+    const bool watching = moment == StopMoment::ViewerStarting || moment == StopMoment::Watching;
+
+    Playing play(Playing::InAShell{});
+    ASSERT_TRUE(play.terminal().started());
+    const auto prompt = [&] { return EndsWith(play.received(), "$ "); };
+    ASSERT_TRUE(play.Until(prompt, seconds(10))) << play.screen().text();
+    const std::string stty = ShellQuote(folder.path() + "/stty");
+    play.terminal().TypeAtTerminal("stty -g > " + stty + "\r");
+    ASSERT_TRUE(play.Until([&] { return prompt() && play.screen().text().find("stty -g") != std::string::npos; },
+                           seconds(10)))
+        << play.screen().text();
+    std::size_t from = play.received().size();
+    play.terminal().TypeAtTerminal(ShellQuote(graj) +
+                                   (watching ? " " + ShellQuote(PatternsFolder() + "/szybowiec.txt") : "") + "\r");
+    const auto ready = [&] { return play.received().find("ready", from) != std::string::npos; };
+    switch (moment) {
+    case StopMoment::Editing:
+        ASSERT_TRUE(play.Until([&] { return play.Editing(0); })) << play.screen().text();
+        break;
+    case StopMoment::AfterEnter:
+    case StopMoment::ViewerStarting:
+        ASSERT_TRUE(play.Until(ready, seconds(10))) << play.screen().text();
+        ASSERT_TRUE(play.screen().alternate_screen()) << "the session's screen not taken";
+        break;
+    case StopMoment::Watching:
+        ASSERT_TRUE(play.Until([&] { return play.Generation() >= 1; })) << play.screen().text();
+        break;
+    }
+    play.terminal().TypeAtTerminal("\x1a");
+    if (moment == StopMoment::AfterEnter) {
+        const std::vector<pid_t> children = ChildrenOf(play.terminal().pid());
+        ASSERT_EQ(children.size(), 1U);
+        const pid_t one = children.front();
+        ASSERT_TRUE(
+            Within(play, seconds(10), [&] { return SystemCallOf(one) == SYS_waitid || SystemCallOf(one) == -1; }))
+            << "not waiting for the editor's stop";
+        play.terminal().TypeAtTerminal("\r");
+    }
+    from = play.received().size();
+    ASSERT_TRUE(play.Until(
+        [&] { return play.received().find("Stopped", from) != std::string::npos && prompt(); }, seconds(10)))
+        << "not stopped:\n" << play.screen().text();
+    play.For(milliseconds(100));
+    EXPECT_FALSE(play.screen().alternate_screen()) << "stopped on the alternate screen";
+    EXPECT_TRUE(play.screen().cursor_visible()) << "stopped with the cursor hidden";
+    EXPECT_NE(play.screen().text().find("stty -g"), std::string::npos)
+        << "the shell's screen not shown:\n" << play.screen().text();
+
+    play.terminal().TypeAtTerminal("fg\r");
+    ASSERT_TRUE(play.Until([&] { return play.screen().alternate_screen(); }, seconds(10)))
+        << "the session's screen not taken again:\n" << play.screen().text();
+    if (moment == StopMoment::ViewerStarting) {
+        play.terminal().TypeAtTerminal("\r");
+    }
+    if (moment == StopMoment::Editing) {
+        ASSERT_TRUE(play.Until([&] { return play.Editing(0); })) << "not drawn again:\n" << play.screen().text();
+    } else {
+        ASSERT_TRUE(play.Until([&] { return play.Generation() >= 1; })) << "not drawn again:\n" << play.screen().text();
+    }
+    play.terminal().TypeAtTerminal("q");
+    ASSERT_TRUE(play.Until([&] { return !play.screen().alternate_screen() && prompt(); }, seconds(10)))
+        << play.screen().text();
+    from = play.received().size();
+    play.terminal().TypeAtTerminal("s=$?; stty -g | cmp -s - " + stty + " && echo as be''fore; echo st''atus $s.\r");
+    const std::regex said("status [0-9]+\\.");
+    ASSERT_TRUE(play.Until([&] { return std::regex_search(play.received().substr(from), said); }, seconds(10)))
+        << play.screen().text();
+    EXPECT_NE(play.received().find("status 0.", from), std::string::npos) << play.screen().text();
+    EXPECT_NE(play.received().find("as before", from), std::string::npos)
+        << "the terminal's settings changed:\n" << play.screen().text();
+    EXPECT_NE(play.screen().text().find("stty -g > "), std::string::npos)
+        << "the shell's screen not given back:\n" << play.screen().text();
+    EXPECT_EQ(play.screen().text().find("ready"), std::string::npos)
+        << "the session's screen left on the shell's:\n" << play.screen().text();
+    ExpectTerminalGivenBack(play.screen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PlayStoppedOnTheShellsScreen, testing::Values(
+    Stop{"Editing", StopMoment::Editing},
+    Stop{"AfterEnter", StopMoment::AfterEnter},
+    Stop{"ViewerStarting", StopMoment::ViewerStarting},
+    Stop{"Watching", StopMoment::Watching}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A continue while it runs (kill -CONT, with no stop before it) has the
 // editor take the screen again, the cursor hidden: after q the cursor is
 // shown all the same, in the editor alone and under the one command. A
