@@ -1322,6 +1322,48 @@ INSTANTIATE_TEST_SUITE_P(Locales, ViewerGraph, testing::Values(
     GraphCase{"NarrowerThanTheAxis", "export LANG=C.UTF-8; unset LC_ALL LC_CTYPE; ", true, 3, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The graph of the first boards only: of a stream of one board, two, or
+// three, the last of which has ended, a column for each, drawn at once.
+TEST(ViewerGraph, OfTheFirstBoardsAlone)
+{
+    if (WindowsBuild()) {
+        GTEST_SKIP() << "a Windows console gets screen buffers, not escapes";
+    }
+    for (const int n : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << n << " boards");
+        const std::vector<Board> uneven = UnevenBoards(n + 1);
+        const std::vector<Board> boards(uneven.begin() + 1, uneven.end());  // the first has no live cell
+        OnTerminal pacer(Input::Pipe,
+                         {"sh", "-c", "export LANG=C; unset LC_ALL LC_CTYPE; exec " + ShellWords(PacerCommand({"1000"}))});
+        ASSERT_TRUE(pacer.started());
+        Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+        pacer.Type(Stream(boards));
+        pacer.CloseInput();
+        const auto deadline = steady_clock::now() + seconds(30);
+        const auto read_until = [&](const auto& done) {
+            while (!done()) {
+                const std::string bytes = pacer.Read(deadline);
+                if (bytes.empty()) {
+                    return false;
+                }
+                screen.Feed(bytes);
+            }
+            return true;
+        };
+        ASSERT_TRUE(read_until([&] {
+            return screen.line(kRows).rfind("pokolenie " + std::to_string(n - 1) + " ", 0) == 0;
+        })) << screen.text();
+        pacer.TypeAtTerminal("g");
+        const Graph expected = Expected(boards, n - 1, OnTerminal::kColumns, OnTerminal::kRows, false);
+        ASSERT_TRUE(read_until([&] {
+            const std::optional<Graph> graph = GraphOn(screen, OnTerminal::kColumns, OnTerminal::kRows, false);
+            return graph && *graph == expected;
+        })) << screen.text();
+        pacer.TypeAtTerminal("q");
+        EXPECT_NE(pacer.WaitForExit(seconds(10)), -1);
+    }
+}
+
 // ? shows every key in place of the board, each line whole in a window of
 // 80 columns, with the way back in the status line; the game goes on
 // behind it. The next key, whichever it is, only goes back: q does not
