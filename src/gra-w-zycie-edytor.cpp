@@ -199,19 +199,10 @@ void cofnij()
     E.zmiany.pop_back();
 }
 
-// The game's dialogue for the board: one "column row" a line, row by row,
-// then 0.
+// The game's dialogue for the board.
 std::string dialog()
 {
-    std::string tekst;
-    for (int y = 0; y < RZEDY; ++y) {
-        for (int x = 0; x < KOLUMNY; ++x) {
-            if (E.zywa[y][x]) {
-                tekst += std::to_string(x + 1) + " " + std::to_string(y + 1) + "\n";
-            }
-        }
-    }
-    return tekst + "0\n";
+    return dialog_planszy([](int y, int x) { return E.zywa[y][x]; });
 }
 
 // === Saving ================================================================

@@ -286,21 +286,6 @@ Plansza plansza_ziarna(std::uint64_t ziarno)
 
 #endif
 
-// The board as the game's dialogue, which the game and gra-w-zycie-graj
-// read: one "column row" a line for each live cell, row by row, then 0.
-std::string dialog_planszy(const Plansza& p)
-{
-    std::string tekst;
-    for (int y = 0; y < RZEDY; ++y) {
-        for (int x = 0; x < KOLUMNY; ++x) {
-            if (zywa(p, y, x)) {
-                tekst += std::to_string(x + 1) + " " + std::to_string(y + 1) + "\n";
-            }
-        }
-    }
-    return tekst + "0\n";
-}
-
 // === The fate ================================================================
 //
 // Found by the viewer's own code, so that this and gra-w-zycie-wolno
@@ -1540,7 +1525,8 @@ int main(int argc, char** argv)
     const Opcje o = opcje(argc, argv);
 
     if (o.plansza != nullptr) {
-        na_wyjscie(dialog_planszy(plansza_ziarna(ziarno_z(o.plansza))));
+        const Plansza plansza = plansza_ziarna(ziarno_z(o.plansza));
+        na_wyjscie(dialog_planszy([&](int y, int x) { return zywa(plansza, y, x); }));
         return 0;
     }
     if (o.scal) {

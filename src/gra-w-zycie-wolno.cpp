@@ -1344,23 +1344,16 @@ bool czekaj(bool wejscie, bool czas, Zegar::time_point kiedy)
 // the file `wolno.opcje.do_edycji`.
 constexpr int EDYCJA = 3;
 
-// Writes the board shown to `do_edycji` as the game's dialogue: one
-// "column row" a line, then 0. Returns whether all of it was written.
+// Writes the board shown to `do_edycji` as the game's dialogue. Returns
+// whether all of it was written.
 bool oddaj_plansze()
 {
     std::FILE* plik = std::fopen(wolno.opcje.do_edycji, "wb");
     if (plik == nullptr) {
         return false;
     }
-    bool dobrze = true;
-    for (int y = 0; y < RZEDY; ++y) {
-        for (int x = 0; x < KOLUMNY; ++x) {
-            if (wolno.pokazana.plansza[y][x] == '1') {
-                dobrze = dobrze && std::fprintf(plik, "%d %d\n", x + 1, y + 1) > 0;
-            }
-        }
-    }
-    dobrze = dobrze && std::fputs("0\n", plik) >= 0;
+    const std::string tekst = dialog_planszy([](int y, int x) { return wolno.pokazana.plansza[y][x] == '1'; });
+    const bool dobrze = std::fwrite(tekst.data(), 1, tekst.size(), plik) == tekst.size();
     return std::fclose(plik) == 0 && dobrze;
 }
 

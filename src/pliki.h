@@ -262,6 +262,24 @@ inline bool komorki_dialogu(const std::string& tekst, std::vector<std::pair<int,
     return true;
 }
 
+// The game's dialogue for a board whose cell in row `y` and column `x`,
+// both from 0, `zywa(y, x)` says is alive: one "column row" a line for each
+// live cell, row by row, then 0. The editor writes it on Enter, the viewer
+// on e, and the census for a seed's board.
+template <typename Zywa>
+std::string dialog_planszy(Zywa zywa)
+{
+    std::string tekst;
+    for (int y = 0; y < RZEDY; ++y) {
+        for (int x = 0; x < KOLUMNY; ++x) {
+            if (zywa(y, x)) {
+                tekst += std::to_string(x + 1) + " " + std::to_string(y + 1) + "\n";
+            }
+        }
+    }
+    return tekst + "0\n";
+}
+
 // === Writing =================================================================
 
 #ifdef _WIN32
