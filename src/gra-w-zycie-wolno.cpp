@@ -1644,9 +1644,20 @@ Krok z_zachowanych()
     return {};
 }
 
+// The terminal is taken once, whatever the stream holds: text too long for
+// a board sends the viewer back to the dialogue, and a second take would
+// keep the settings of the first as the ones to give back.
+void wez_klawiature()
+{
+    if (wolno.ekran.terminal && !wolno.klawiatura.wziety) {
+        wolno.klawiatura.wziety = true;
+        wolno.klawiatura.klawisze = wez_klawisze(wolno.opcje.drugi_ekran);
+    }
+}
+
 // The dialogue, before the first clear: passed on as it comes, but for
 // what could begin a clear. At the first clear the boards begin, and the
-// terminal is taken for the keys.
+// terminal is taken for the keys (under --bez-dialogu, at the start).
 Krok dialog()
 {
     if (wolno.ekran.terminal) {
@@ -1664,14 +1675,8 @@ Krok dialog()
         }
         odrzuc(gotowe);
     }
-    // The terminal is taken once, whatever the stream holds: text too long
-    // for a board sends this way again, and a second take would keep the
-    // settings of the first as the ones to give back.
-    if (wolno.strumien.plansze && wolno.ekran.terminal && !wolno.klawiatura.wziety) {
-        wolno.klawiatura.wziety = true;
-        wolno.klawiatura.klawisze = wez_klawisze(wolno.opcje.drugi_ekran);
-    }
     if (wolno.strumien.plansze) {
+        wez_klawiature();
         return {};
     }
     return wolno.strumien.koniec ? KONIEC : czekaj_na(true);
@@ -1842,6 +1847,16 @@ int main(int argc, char** argv)
     wolno.widok.kolor = kolor_wolno();
 #ifndef _WIN32
     wolno.widok.utf8 = utf8_w_otoczeniu();
+#endif
+#ifndef _WIN32
+    // With no dialogue to be typed through it (under gra-w-zycie-graj), the
+    // keys are taken at once rather than at the first board, and with them
+    // the handler of Ctrl-Z, which leaves the caller's alternate screen for
+    // the stop: one that came before would stop the viewer as the system
+    // does, with that screen left on.
+    if (wolno.opcje.bez_dialogu) {
+        wez_klawiature();
+    }
 #endif
     for (;;) {
         po_sygnalach();

@@ -521,6 +521,35 @@ TEST(ViewerWayOut, ContinueFromElsewhereTakesTheKeysAgainAndRedraws)
     EXPECT_TRUE(SameSettings(pacer.Settings(), before));
 }
 
+// Run as gra-w-zycie-graj runs it (--drugi-ekran --bez-dialogu), the
+// viewer takes the terminal at the start, before any board has come, and
+// with it its handler of Ctrl-Z, which leaves the caller's alternate screen
+// for the stop; q then ends it with the settings as they were. It took the
+// terminal only at the first board, and a Ctrl-Z before it stopped the
+// viewer as the system does, with nothing given back.
+TEST(ViewerWayOut, UnderThePlayCommandCtrlZLeavesItsScreenBeforeTheFirstBoard)
+{
+    SKIP_ON_WINDOWS();
+    OnTerminal pacer(Input::Pipe, PacerCommand({"--drugi-ekran", "--bez-dialogu"}));
+    ASSERT_TRUE(pacer.started());
+    const termios before = pacer.InitialSettings();
+    Emulator screen(OnTerminal::kColumns, OnTerminal::kRows, true);
+    std::string received;
+    pacer.Type(Session::Dialogue(2));
+    const auto deadline = steady_clock::now() + seconds(30);
+    while (pacer.Cooked() && steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    ASSERT_FALSE(pacer.Cooked()) << "the terminal not taken before the first board";
+    pacer.TypeAtTerminal("\x1a");
+    ASSERT_TRUE(ReadUntil(pacer, screen, [&] { return received.find("\x1b[?1049l") != std::string::npos; }, deadline,
+                          &received))
+        << "the alternate screen not left for the stop";
+    pacer.TypeAtTerminal("q");
+    EXPECT_EQ(pacer.WaitForExit(seconds(10)), 0);
+    EXPECT_TRUE(SameSettings(pacer.Settings(), before));
+}
+
 // Ctrl-Z in a shell that puts back no settings of its own (dash): the
 // viewer gives them back before it stops; after a few commands and fg,
 // the board and the status line are drawn again with nothing left of the
