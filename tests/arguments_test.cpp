@@ -139,6 +139,35 @@ TEST(ArgumentsReadOnce, RefusedForWhatTheyAre)
     }
 }
 
+// --at takes a column of 1 to 70 and a row of 1 to 20, written in digits
+// alone, and refuses every other word in either place, numbers far past
+// the board (which would wrap round in an int) among them, in each program
+// that takes it.
+TEST(ArgumentsReadOnce, AtRefusesEveryWordOffTheBoard)
+{
+    struct Place {
+        std::string column, row;
+    };
+    const std::vector<Place> places = {
+        {"0", "1"},   {"71", "1"}, {"1", "0"},    {"1", "21"}, {"4294967297", "1"}, {"1", "4294967298"},
+        {"-1", "1"},  {"+5", "1"}, {"1x", "1"},   {"", "1"},   {"1", ""},           {"99999999999999999999", "1"},
+        {"5.0", "1"}, {"1", " 2"},
+    };
+    using Command = std::vector<std::string> (*)(const std::vector<std::string>&);
+    for (const Command command : {Command{ConverterCommand}, Command{EditorCommand}, Command{PlayCommand}}) {
+        for (const Place& place : places) {
+            const std::vector<std::string> arguments = command({"--at", place.column, place.row, "a.rle"});
+            SCOPED_TRACE(ShellWords(arguments));
+            const Said said = SaidBy(arguments);
+            EXPECT_EQ(said.status, 2);
+            EXPECT_EQ(said.out, "");
+            const std::string program = said.errors.substr(0, said.errors.find(':'));
+            EXPECT_EQ(said.errors,
+                      program + ": --at chce kolumny (1-70) i rzedu (1-20) (wiecej: " + program + " --help)\n");
+        }
+    }
+}
+
 // Typed alone at a terminal, with whatever arguments, the viewer says in
 // one line that it reads the game through a pipe, with its usage, and ends
 // with status 2 rather than wait for a game that nobody types; --help still
