@@ -116,6 +116,8 @@ TEST(ArgumentsReadOnce, RefusedForWhatTheyAre)
              Refusal{PacerCommand({"5", "6"}), pace},
              Refusal{PacerCommand({"--", "-h"}), pace},
              Refusal{PacerCommand({"-5", "--koniec"}), pace},
+             Refusal{PacerCommand({"-.5"}), pace},
+             Refusal{PacerCommand({"--koniec", "-,5"}), pace},
              Refusal{EditorCommand({"--no-mouse", "a.txt", "--no-mouse"}), "powtorzona opcja --no-mouse"},
              Refusal{EditorCommand({"a.txt", "--drugi-ekran", "b.txt"}), "podaj najwyzej jeden plik"},
              Refusal{PlayCommand({"a.txt", "b.txt"}), "podaj najwyzej jeden plik"},
@@ -162,8 +164,9 @@ TEST(ArgumentsReadOnce, AtRefusesEveryWordOffTheBoard)
             EXPECT_EQ(said.status, 2);
             EXPECT_EQ(said.out, "");
             const std::string program = said.errors.substr(0, said.errors.find(':'));
-            EXPECT_EQ(said.errors,
-                      program + ": --at chce kolumny (1-70) i rzedu (1-20) (wiecej: " + program + " --help)\n");
+            std::string line = program + ": --at chce kolumny (1-70) i rzedu (1-20) (wiecej: ";
+            line.append(program).append(" --help)\n");
+            EXPECT_EQ(said.errors, line);
         }
     }
 }

@@ -350,6 +350,11 @@ INSTANTIATE_TEST_SUITE_P(Files, Accepted, testing::Values(
     AcceptedCase{"ADialogueWithPairsOffTheBoard", "+1 1\n71 5\n5 21\n-2 3\n70 20 slowo 3 3 0\n",
                  {{1, 1}, {70, 20}}, "2 zywych"},
     AcceptedCase{"ADialogueCutShort", "5 5 6", {{5, 5}}},
+    // Numbers at the edges of an int are numbers, off the board; past them
+    // they end the dialogue, as they end the game's.
+    AcceptedCase{"ADialogueWithTheEdgesOfAnInt", "-2147483648 5\n2147483647 5\n5 -2147483648\n3 3 0\n", {{3, 3}}},
+    AcceptedCase{"ADialoguePastTheEdgesOfAnInt", "4 4\n-2147483649 5\n3 3 0\n", {{4, 4}}},
+    AcceptedCase{"ADialoguePastTheTopOfAnInt", "4 4\n2147483648 5\n3 3 0\n", {{4, 4}}},
     // A run may begin with a count: that is RLE, not a dialogue.
     AcceptedCase{"RleWithoutAHeaderBeginningWithACount", "2o$obo!\n", {{34, 10}, {35, 10}, {34, 11}, {36, 11}}},
     // A declared box too big for the board, around cells that fit, gives
