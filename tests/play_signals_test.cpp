@@ -263,6 +263,25 @@ bool Pending(pid_t pid, int signal)
     return pending;
 }
 
+// Ends the session with q, and checks in the shell that it ended with 0
+// and left the terminal's settings as they were saved, with stty -g, in
+// the file `stty` (quoted for the shell).
+template <typename Prompt>
+void QuitAndExpectAsBefore(Playing& play, const Prompt& prompt, const std::string& stty)
+{
+    play.terminal().TypeAtTerminal("q");
+    ASSERT_TRUE(play.Until([&] { return !play.screen().alternate_screen() && prompt(); }, seconds(10)))
+        << play.screen().text();
+    const std::size_t from = play.received().size();
+    play.terminal().TypeAtTerminal("s=$?; stty -g | cmp -s - " + stty + " && echo as be''fore; echo st''atus $s.\r");
+    const std::regex said("status [0-9]+\\.");
+    ASSERT_TRUE(play.Until([&] { return std::regex_search(play.received().substr(from), said); }, seconds(10)))
+        << play.screen().text();
+    EXPECT_NE(play.received().find("status 0.", from), std::string::npos) << play.screen().text();
+    EXPECT_NE(play.received().find("as before", from), std::string::npos)
+        << "the terminal's settings changed:\n" << play.screen().text();
+}
+
 // In a process group that the system never stops for SIGTSTP (the one
 // command leads its session, as under `xterm -e`, and no shell could
 // continue it), Ctrl-Z and a SIGTSTP sent to the one command alone stop
@@ -363,17 +382,7 @@ TEST(PlayStopped, CtrlZStopsItAllWhenAProgramMissedTheStop)
         [&] { return play.received().find("pokolenie ", from) != std::string::npos && play.Generation() >= 0; },
         seconds(10)))
         << "not drawn again after fg:\n" << play.screen().text();
-    play.terminal().TypeAtTerminal("q");
-    ASSERT_TRUE(play.Until([&] { return !play.screen().alternate_screen() && prompt(); }, seconds(10)))
-        << play.screen().text();
-    from = play.received().size();
-    play.terminal().TypeAtTerminal("s=$?; stty -g | cmp -s - " + stty + " && echo as be''fore; echo st''atus $s.\r");
-    const std::regex said("status [0-9]+\\.");
-    ASSERT_TRUE(play.Until([&] { return std::regex_search(play.received().substr(from), said); }, seconds(10)))
-        << play.screen().text();
-    EXPECT_NE(play.received().find("status 0.", from), std::string::npos) << play.screen().text();
-    EXPECT_NE(play.received().find("as before", from), std::string::npos)
-        << "the terminal's settings changed:\n" << play.screen().text();
+    ASSERT_NO_FATAL_FAILURE(QuitAndExpectAsBefore(play, prompt, stty));
     ExpectTerminalGivenBack(play.screen());
 }
 
@@ -534,17 +543,7 @@ TEST_P(PlayStoppedOnTheShellsScreen, WheneverItComes)
     } else {
         ASSERT_TRUE(play.Until([&] { return play.Generation() >= 1; })) << "not drawn again:\n" << play.screen().text();
     }
-    play.terminal().TypeAtTerminal("q");
-    ASSERT_TRUE(play.Until([&] { return !play.screen().alternate_screen() && prompt(); }, seconds(10)))
-        << play.screen().text();
-    from = play.received().size();
-    play.terminal().TypeAtTerminal("s=$?; stty -g | cmp -s - " + stty + " && echo as be''fore; echo st''atus $s.\r");
-    const std::regex said("status [0-9]+\\.");
-    ASSERT_TRUE(play.Until([&] { return std::regex_search(play.received().substr(from), said); }, seconds(10)))
-        << play.screen().text();
-    EXPECT_NE(play.received().find("status 0.", from), std::string::npos) << play.screen().text();
-    EXPECT_NE(play.received().find("as before", from), std::string::npos)
-        << "the terminal's settings changed:\n" << play.screen().text();
+    ASSERT_NO_FATAL_FAILURE(QuitAndExpectAsBefore(play, prompt, stty));
     EXPECT_NE(play.screen().text().find("stty -g > "), std::string::npos)
         << "the shell's screen not given back:\n" << play.screen().text();
     EXPECT_EQ(play.screen().text().find("ready"), std::string::npos)
