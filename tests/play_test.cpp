@@ -513,9 +513,10 @@ TEST(Play, KillOfTheStoppedJobEndsIt)
         ASSERT_TRUE(play.Until(prompt, seconds(10))) << play.screen().text();
         const Folder folder;
         const std::string before = ShellQuote(folder.path() + "/before");
-        // set -b: the shell tells of a job's end as soon as it comes, not
-        // at the next prompt.
-        play.terminal().TypeAtTerminal("set -b; stty -g > " + before + "\r");
+        // Not set -b, which has the shell tell of a job's end from its
+        // signal handler, where it can hang for good (see ways_out_test):
+        // the job's end is seen by its processes.
+        play.terminal().TypeAtTerminal("stty -g > " + before + "\r");
         ASSERT_TRUE(play.Until(prompt, seconds(10))) << play.screen().text();
         std::size_t from = play.received().size();
         play.terminal().TypeAtTerminal(where.command + "\r");

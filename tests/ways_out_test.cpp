@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,8 +117,12 @@ TEST_P(WaysOut, LeaveTheTerminalAsTheShellHadIt)
     };
     const std::string kModes = "#{cursor_flag} #{mouse_any_flag} #{alternate_on}";
     ASSERT_TRUE(Eventually(at_prompt)) << Show(terminal.Lines());
-    // set -b: the shell tells of a job's stop as soon as it comes.
-    terminal.Type("set -b; stty -a > " + ShellQuote(before.path()));
+    // Not set -b, which has the shell tell of a job's stop from its signal
+    // handler, as soon as it comes: there it can hang for good, waiting
+    // for the C library's lock on the locale that readline, which it has
+    // cut short, holds. Without it, the shell tells of a stop before its
+    // next prompt.
+    terminal.Type("stty -a > " + ShellQuote(before.path()));
     ASSERT_TRUE(Eventually(at_prompt)) << Show(terminal.Lines());
     const std::string modes = terminal.Format(kModes);
     ASSERT_EQ(modes, "1 0 0");
@@ -144,18 +149,16 @@ TEST_P(WaysOut, LeaveTheTerminalAsTheShellHadIt)
 
     const bool stop = c.way == Way::CtrlZThenFg || c.way == Way::CtrlZBgThenFg || c.way == Way::CtrlZContThenFg;
     if (stop) {
-        const auto stops = [&](int n) {
+        const auto stopped = [&] {
             return Eventually([&] {
-                int seen = 0;
-                for (const std::string& line : terminal.Lines()) {
-                    seen += line.find("Stopped") != std::string::npos ? 1 : 0;
-                }
-                // The shell tells of a second stop below its prompt.
-                return seen >= n && (n > 1 || at_prompt());
+                const std::vector<std::string> lines = terminal.Lines();
+                return std::any_of(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.find("Stopped") != std::string::npos; }) &&
+                       at_prompt();
             });
         };
         terminal.Press("C-z");
-        ASSERT_TRUE(stops(1)) << Show(terminal.Lines());
+        ASSERT_TRUE(stopped()) << Show(terminal.Lines());
         {
             SCOPED_TRACE("while stopped");
             EXPECT_EQ(terminal.Format(kModes), modes) << "cursor, mouse reports, alternate screen";
@@ -166,9 +169,19 @@ TEST_P(WaysOut, LeaveTheTerminalAsTheShellHadIt)
         if (c.way == Way::CtrlZBgThenFg || c.way == Way::CtrlZContThenFg) {
             // Continued in the background, the job waits to be in the
             // foreground: the terminal stops it once more as it would take
-            // the terminal.
-            terminal.Type(c.way == Way::CtrlZBgThenFg ? "bg" : "kill -CONT %1");
-            ASSERT_TRUE(stops(2)) << "the job did not wait in the background:\n" << Show(terminal.Lines());
+            // the terminal. That stop is seen in the job's processes, not
+            // in the shell's notes: kill -CONT changes nothing of the job
+            // for the shell, which may never see it running, and so never
+            // tell of the stop after.
+            terminal.Type(std::string(c.way == Way::CtrlZBgThenFg ? "bg" : "kill -CONT %1") +
+                          "; g=$(jobs -p %1); until ps -e -o pgid=,stat= | awk -v g=\"$g\" "
+                          "'$1 == g && $2 ~ /^T/ { f = 1 } END { exit !f }'; do sleep 0.05; done; "
+                          "echo sto''pped ag''ain");
+            ASSERT_TRUE(Eventually([&] {
+                const std::vector<std::string> lines = terminal.Lines();
+                return std::find(lines.begin(), lines.end(), "stopped again") != lines.end() && at_prompt();
+            })) << "the job did not wait in the background:\n"
+                << Show(terminal.Lines());
             EXPECT_EQ(terminal.Format(kModes), modes) << "in the background";
         }
         EXPECT_EQ(SettingsChanged(terminal, before, during), "") << "while stopped";
